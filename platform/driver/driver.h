@@ -1,0 +1,109 @@
+// driver.h - the automation and test interface. A test starts a module's
+// WinMain on its task thread and acts as the user from the test thread. The
+// two threads take turns: the task runs until it waits for a message, then
+// the test goes on. Time is the virtual clock and moves only when told.
+#pragma once
+
+#include "win16.h"
+#include "../kernel/core.h"
+#include "../user/system.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace w16::driver {
+
+struct Options {
+    std::string modulePath;   // the module's shared object (e.g. zorbel.scr)
+    std::string commandLine;  // handed to WinMain unchanged
+    int screenWidth = 640;
+    int screenHeight = 480;
+    std::string windowsDir;   // a fresh temporary folder when empty; removed at the end
+    std::uint32_t startTicks = 0;
+    unsigned timerResolution = 55;
+    HINSTANCE prevInstance = 0;  // what WinMain gets as hPrevInstance
+    POINT cursor{-1, -1};        // the centre when (-1, -1)
+    std::vector<std::uint32_t> desktop;  // screen-sized picture, or empty
+};
+
+class Session {
+public:
+    explicit Session(Options options);
+    // Ends the task if it still runs (as the system does), joins it, and
+    // fails the running test (ADD_FAILURE) when anything the module made is
+    // still alive or misuse was recorded.
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // Loads the module and runs WinMain until the task first waits.
+    void Start();
+    const std::string& WindowsDir() const;
+
+    // Moves the virtual clock by ms, delivering every tick that falls due on
+    // the way (the task runs until idle at each step).
+    void Advance(std::uint32_t ms);
+    std::uint64_t Now() const;
+
+    // Input. Each call lets the task run until it is idle again.
+    void KeyDown(UINT vk);
+    void KeyUp(UINT vk);
+    void Key(UINT vk);                   // down and up
+    void KeyWith(UINT modifierVk, UINT vk);  // e.g. Shift+F1, Alt+F4
+    void Type(const std::string& text);
+    void MouseMove(int x, int y);
+    void ButtonDown(int button, int x, int y);  // 0 left, 1 right, 2 middle
+    void ButtonUp(int button, int x, int y);
+    void Click(int button, int x, int y);
+    void DoubleClick(int button, int x, int y);
+
+    // Runs fn on the task thread (as if the task called it) and then lets
+    // the task run until it is idle again. For SendMessage and the like.
+    void Call(const std::function<void()>& fn);
+    LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void Post(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // The screen.
+    std::uint32_t Pixel(int x, int y) const;  // 0x00RRGGBB
+    std::vector<std::uint32_t> Screen() const;
+    bool SavePng(const std::string& path) const;
+
+    // Windows.
+    std::vector<sys::WindowInfo> TopLevelWindows() const;
+    std::optional<sys::WindowInfo> FindWindowByClass(const std::string& className) const;
+    std::vector<sys::WindowInfo> Children(HWND parent) const;
+    HWND Focus() const;
+    HWND ActiveWindow() const;
+    POINT Cursor() const;
+    bool CursorVisible() const;
+
+    // The task.
+    bool Finished() const;
+    // Waits for WinMain to return (the task must be on its way: call after
+    // the input that ends it). Returns its result.
+    int Join();
+    // The system's end of a task: WM_CLOSE to its top-level windows, then
+    // runs it until WinMain returns. Returns WinMain's result.
+    int EndTask();
+    std::optional<int> ExitCode() const;
+
+    // Faults and accounting.
+    void FailNext(const std::string& call, int count = 1, int skip = 0);
+    std::vector<LiveResource> Live() const;
+    // Lets the destructor accept what is alive now (a test of a leak path).
+    void ExpectLeaks(bool expect);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The module under test, built by this tree.
+std::string ZorbelModulePath();
+std::string AboutLibraryPath();
+
+}  // namespace w16::driver

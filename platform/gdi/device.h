@@ -1,0 +1,70 @@
+// device.h - what GDI offers the rest of the platform: pixel surfaces, the
+// screen, display DCs with an origin and a clip, and the damage record that
+// the displays present from. Nothing here is visible to modules.
+#pragma once
+
+#include "win16.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace w16::gdi {
+
+// A pixel store: 32-bit 0x00RRGGBB pixels, or 1-bit monochrome (0 black,
+// 1 white), rows top to bottom.
+struct Surface {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 32;          // 32 or 1
+    std::vector<std::uint32_t> px;  // 32-bit: width*height pixels
+    std::vector<std::uint8_t> mono; // 1-bit: one byte per pixel, 0 or 1 (simple and fast enough)
+    bool trackDamage = false;       // the screen records what changes
+    std::vector<RECT> damage;       // surface coordinates, may overlap
+
+    std::uint32_t* Row(int y) { return px.data() + static_cast<std::size_t>(y) * width; }
+    const std::uint32_t* Row(int y) const { return px.data() + static_cast<std::size_t>(y) * width; }
+    void AddDamage(const RECT& rc);
+};
+
+// The screen: one 32-bit surface, made by USER at start-up with the
+// desktop picture in it.
+void CreateScreen(int width, int height, std::uint32_t fill);
+Surface& Screen();
+bool HaveScreen();
+// Everything written to the screen since the last call, merged into a
+// small number of rectangles.
+std::vector<RECT> TakeScreenDamage();
+
+// A DC that draws onto the screen. `origin` is where the DC's (0, 0) lies
+// on the screen (the window's client origin); `clip` is the visible region
+// in screen coordinates (a list of rectangles; empty means nothing is
+// visible). USER makes these for GetDC and BeginPaint and may change the
+// clip while the DC lives.
+HDC CreateDisplayDC(POINT origin, std::vector<RECT> clip);
+void SetDisplayDCClip(HDC hdc, POINT origin, std::vector<RECT> clip);
+bool IsDisplayDC(HDC hdc);
+// Deletes a display DC; objects the caller selected into it and did not
+// select out are reported as misuse.
+void DeleteDisplayDC(HDC hdc);
+
+// 0x00RRGGBB from a COLORREF (palette-relative forms take their RGB part).
+std::uint32_t ToPixel(COLORREF color);
+COLORREF ToColorRef(std::uint32_t pixel);
+
+// Stock objects, made once; never listed as live, never deleted.
+bool IsStockObject(HGDIOBJ h);
+
+// Draws an icon resource (AND mask then XOR image) onto a surface; used by
+// DrawIcon and by the displays for the window icon.
+struct IconImage {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> argb;  // 0xAARRGGBB, alpha 0 where the mask is set
+};
+bool DecodeIcon(HICON hicon, IconImage& out);
+// Makes an icon object from an RT_ICON resource image (BITMAPINFOHEADER of
+// double height, colour table, XOR bits, AND bits). Stock icons (IDI_*) are
+// drawn by GDI itself. Icons are platform objects: never listed as live.
+HICON CreateIconFromImage(const BYTE* image, DWORD size);
+HICON StockIcon(WORD id);
+
+}  // namespace w16::gdi

@@ -1,0 +1,134 @@
+// core.h - what the platform's parts share inside libwin16: the one
+// 16-bit handle space, resource accounting and fault injection, the clock,
+// and the registry of loaded modules. Nothing here is visible to modules.
+#pragma once
+
+#include "win16.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace w16 {
+
+// ------------------------------------------------------------- handles
+// One 16-bit handle space for every kind of object. Handles are handed out
+// round-robin, so a freed handle is not reused until the space has wrapped:
+// a stale handle finds nothing instead of someone else's object.
+enum class HandleKind : std::uint8_t {
+    None,
+    Global,     // global memory block (kernel)
+    Resource,   // a loaded resource (kernel)
+    Instance,   // a loaded module or library instance (kernel)
+    File,       // not used: files are HFILE numbers
+    DC,         // device context (gdi)
+    Bitmap,     // gdi
+    Brush,      // gdi
+    Pen,        // gdi
+    Palette,    // gdi
+    Font,       // gdi
+    Region,     // gdi
+    Window,     // user
+    Icon,       // user/gdi
+    Cursor,     // user
+};
+
+const char* HandleKindName(HandleKind kind);
+// Returns 0 when the space is full.
+WORD AllocHandle(HandleKind kind, void* object);
+void FreeHandle(WORD handle);
+// The object behind a live handle of that kind, else nullptr.
+void* LookupHandle(WORD handle, HandleKind kind);
+template <class T>
+T* Lookup(WORD handle, HandleKind kind) { return static_cast<T*>(LookupHandle(handle, kind)); }
+HandleKind KindOf(WORD handle);
+
+// --------------------------------------------------------- accounting
+// Every part that makes objects for a module registers a lister; the test
+// driver and the launcher ask for everything still alive at the end of a
+// task. Objects the platform keeps for itself (stock objects, the screen,
+// class icons) are not listed.
+struct LiveResource {
+    std::string kind;    // "global", "dc", "bitmap", "brush", "window", "timer", "procinstance", ...
+    WORD handle = 0;     // 0 when the thing has no handle (timers, proc instances)
+    std::string detail;  // size, lock count, where it is selected, class name, ...
+};
+using Lister = std::function<void(std::vector<LiveResource>&)>;
+void RegisterLister(std::string name, Lister lister);
+std::vector<LiveResource> ListLive();
+std::string FormatLive(const std::vector<LiveResource>& live);
+
+// Misuse that a real platform would let pass but that is a fault of the
+// caller (deleting a selected object, unlocking an unlocked block, freeing
+// a stale handle). Recorded, and reported by the driver as a failure.
+void ReportMisuse(std::string what);
+std::vector<std::string> TakeMisuse();
+
+// ----------------------------------------------------- fault injection
+// A named platform call ("GlobalAlloc", "CreatePalette", "GetDC", ...)
+// fails on its next `count` uses after `skip` successful ones.
+void FailNext(std::string_view call, int count = 1, int skip = 0);
+// Every faultable call asks this first; it consumes one armed failure.
+bool ShouldFail(std::string_view call);
+void ClearFaults();
+
+// --------------------------------------------------------------- clock
+// Milliseconds since the platform started. Virtual: moves only through
+// AdvanceClock/SetClock (headless and under the test driver). Real: the
+// monotonic clock, offset so that it starts at the start tick count.
+enum class ClockMode { Virtual, Real };
+void SetClockMode(ClockMode mode, std::uint64_t startTicks);
+ClockMode GetClockMode();
+std::uint64_t Now();
+void SetClock(std::uint64_t ms);  // virtual only; never moves backwards
+void AdvanceClock(std::uint64_t ms);
+
+// Timer resolution (the system tick), default 55 ms.
+void SetTimerResolution(unsigned ms);
+unsigned GetTimerResolution();
+
+// ------------------------------------------------------------- modules
+struct Module {
+    HINSTANCE hInstance = 0;
+    const W16MODULEDEF* def = nullptr;
+    std::string path;       // the shared object's file, absolute
+    void* dl = nullptr;     // dlopen handle, null for a module registered in process
+    int refCount = 1;
+    std::vector<void*> exportAddress;  // parallel to def->lpExports
+};
+
+// Loads a module or library file (a shared object carrying W16_MODULE_SYMBOL).
+// Returns the instance or an error code of 32 or less.
+HINSTANCE LoadModuleFile(const std::string& path);
+// Registers a definition that is already in this process (unit tests of
+// module code); the exports are looked up with dlsym in the process.
+HINSTANCE RegisterModuleDef(const W16MODULEDEF* def, std::string path);
+void ReleaseModule(HINSTANCE hInstance);
+Module* FindModule(HINSTANCE hInstance);
+// The module whose code is running the task (set by the start-up); its
+// folder is searched first by LoadLibrary.
+void SetTaskModule(HINSTANCE hInstance);
+HINSTANCE GetTaskModule();
+// Where the platform library itself lives; also searched by LoadLibrary.
+std::string PlatformLibraryDir();
+
+// A resource of a module as the resource table holds it.
+const W16RESOURCE* FindModuleResource(HINSTANCE hInstance, LPCSTR lpszName, LPCSTR lpszType);
+
+// ------------------------------------------------------ Windows folder
+// Where profile files without a directory part live. Defaults to
+// $XDG_CONFIG_HOME/zorbel/windows (or ~/.config/zorbel/windows); created
+// when first written.
+void SetWindowsDir(std::string dir);
+std::string GetWindowsDir();
+
+// Puts the whole platform back to its state at load: frees every object,
+// forgets modules, clears faults and misuse. Used between test sessions.
+void ResetPlatform();
+// Each part registers how it resets; called by ResetPlatform in reverse
+// order of registration.
+void RegisterReset(std::string name, std::function<void()> reset);
+
+}  // namespace w16

@@ -1,0 +1,33 @@
+// start.h - the task start-up: loads a module and calls its WinMain the way
+// the classic start-up does. Used by the launcher and by the test driver.
+#pragma once
+
+#include "win16.h"
+
+#include <string>
+
+namespace w16::start {
+
+struct Task {
+    HINSTANCE hInstance = 0;
+    HINSTANCE hPrevInstance = 0;
+    std::string commandLine;
+    INT16 nCmdShow = SW_SHOWNORMAL;
+};
+
+// Loads the module file; 0 and a message in `error` when it cannot.
+HINSTANCE LoadTaskModule(const std::string& path, std::string& error);
+
+// Whether another copy of the module runs for this user: a lock file in
+// $XDG_RUNTIME_DIR (or /tmp/zorbel-$UID) named after the module, held with
+// flock for the life of the process, so it is released even when a copy is
+// killed. Returns the nonzero instance value to hand over as hPrevInstance
+// when another copy holds it, else 0 (and this process now holds it).
+HINSTANCE AcquireInstanceLock(const std::string& moduleName);
+void ReleaseInstanceLock();
+
+// Calls the module's WinMain with a copy of the command line that it may
+// write into; returns WinMain's result.
+int RunWinMain(const Task& task);
+
+}  // namespace w16::start

@@ -1,0 +1,102 @@
+// system.h - the system side of USER: what the hosts that run a task (the
+// test driver, the headless runner, the window display) use to feed it input
+// and to learn what it shows. Nothing here is visible to modules.
+//
+// The task runs on one thread. Whenever it waits for a message and nothing
+// is due (GetMessage, WaitMessage, a modal loop), USER calls the host's
+// Idle(). The host then makes something happen - moves the clock, injects
+// input, asks the task to end - and returns; the task looks at its queue
+// again. Inject* calls are made only from inside Idle() or while the task
+// thread is parked, never while the task runs.
+#pragma once
+
+#include "win16.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace w16::sys {
+
+class Host {
+public:
+    virtual ~Host() = default;
+    // The task has nothing to do until input arrives or the clock reaches
+    // NextTimerDue(). Must not return at once forever: a headless host moves
+    // the virtual clock, a window host sleeps until an event or the due time.
+    virtual void Idle() = 0;
+    // Something was drawn on the screen; the host may present it now or at
+    // its next Idle(). Called often; must be cheap.
+    virtual void ScreenChanged() {}
+};
+
+void SetHost(Host* host);
+Host* GetHost();
+
+// Starts USER for a task: the screen (desktop picture or plain desktop
+// colour), the cursor position, the message queue.
+struct ScreenSetup {
+    int width = 1024;
+    int height = 768;
+    std::vector<std::uint32_t> desktop;  // width*height 0x00RRGGBB, or empty for the plain colour
+    POINT cursor{-1, -1};                // (-1, -1): the centre of the screen
+};
+void StartUser(const ScreenSetup& setup);
+
+// The time at which the next timer falls due, or UINT64_MAX when none runs.
+std::uint64_t NextTimerDue();
+// True when the queue holds something GetMessage would return now.
+bool HasPendingWork();
+
+// Input, as a keyboard and mouse give it. Coordinates are screen pixels.
+// Keys carry virtual-key codes; the Alt state makes WM_SYSKEYDOWN.
+void InjectKey(UINT vk, bool down);
+// A key press that types text: the WM_KEYDOWN/WM_CHAR/WM_KEYUP sequence
+// for each character (Shift pressed around capitals and shifted signs).
+void InjectText(const std::string& text);
+void InjectMouseMove(int x, int y);
+// button: 0 left, 1 right, 2 middle
+void InjectButton(int button, bool down, int x, int y);
+// Moves the pointer without a message (the window display uses this when the
+// real pointer was moved by SetCursorPos).
+void SetPointer(int x, int y);
+POINT GetPointer();
+// The host's own pointer moves when the task calls SetCursorPos.
+using CursorMoved = void (*)(int x, int y);
+void OnCursorMoved(CursorMoved fn);
+// The cursor the task has set is shown (false after SetCursor(0)).
+bool CursorVisible();
+
+// The window manager asked to close: WM_SYSCOMMAND SC_CLOSE to the active
+// window. The system's end of a task: WM_CLOSE posted to every top-level
+// window of the task.
+void RequestClose();
+void EndTask();
+// Losing the focus to another program, and getting it back.
+void AppDeactivated();
+void AppActivated();
+
+// What the test driver and the hosts can inspect.
+struct WindowInfo {
+    HWND hwnd = 0;
+    HWND parent = 0;
+    HWND owner = 0;
+    std::string className;
+    std::string text;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    RECT rect{};  // screen coordinates
+    bool visible = false;
+    bool enabled = false;
+    WORD id = 0;
+};
+// Top-level windows in z-order, topmost first.
+std::vector<WindowInfo> TopLevelWindows();
+std::vector<WindowInfo> ChildWindows(HWND parent);
+bool GetWindowInfo(HWND hwnd, WindowInfo& out);
+HICON TaskIcon();  // the class icon of the task's first top-level window, 0 when none
+
+// Ends USER: destroys what is left, frees the screen.
+void StopUser();
+
+}  // namespace w16::sys

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds, runs ctest; then a
+# second build with AddressSanitizer and UndefinedBehaviorSanitizer runs the
+# same tests.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$ROOT/scripts/deps.sh"
+JOBS="$(nproc)"
+
+echo "== build"
+"$ROOT/scripts/build.sh" "$ROOT/build" -DZORBEL_TESTS=ON -DZORBEL_BENCH=ON -DZORBEL_SANITIZE=OFF
+echo "== tests"
+ctest --test-dir "$ROOT/build" -j"$JOBS" --output-on-failure
+
+echo "== sanitizer build"
+"$ROOT/scripts/build.sh" "$ROOT/build-asan" -DZORBEL_SANITIZE=ON -DZORBEL_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$ROOT/build-asan" -j"$JOBS" --output-on-failure
