@@ -1,0 +1,116 @@
+// accounting.cpp - live-object listers, the misuse record and fault injection.
+#include "kernel/core.h"
+
+#include <map>
+#include <mutex>
+#include <sstream>
+
+namespace w16 {
+namespace {
+
+struct Accounting {
+    std::mutex lock;
+    std::vector<std::pair<std::string, Lister>> listers;
+    std::vector<std::string> misuse;
+    struct Fault {
+        int skip = 0;
+        int count = 0;
+    };
+    std::map<std::string, Fault, std::less<>> faults;
+};
+
+Accounting& acc() {
+    static Accounting a;
+    return a;
+}
+
+}  // namespace
+
+void RegisterLister(std::string name, Lister lister) {
+    Accounting& a = acc();
+    std::lock_guard guard(a.lock);
+    for (auto& [n, l] : a.listers) {
+        if (n == name) {
+            l = std::move(lister);
+            return;
+        }
+    }
+    a.listers.emplace_back(std::move(name), std::move(lister));
+}
+
+std::vector<LiveResource> ListLive() {
+    std::vector<std::pair<std::string, Lister>> listers;
+    {
+        Accounting& a = acc();
+        std::lock_guard guard(a.lock);
+        listers = a.listers;
+    }
+    // Listers run without the lock: they take their own part's locks.
+    std::vector<LiveResource> live;
+    for (auto& [name, lister] : listers) {
+        if (lister) lister(live);
+    }
+    return live;
+}
+
+std::string FormatLive(const std::vector<LiveResource>& live) {
+    std::ostringstream out;
+    for (const LiveResource& r : live) {
+        out << r.kind;
+        if (r.handle) {
+            char buf[16];
+            std::snprintf(buf, sizeof buf, " 0x%04X", static_cast<unsigned>(r.handle));
+            out << buf;
+        }
+        if (!r.detail.empty()) out << " " << r.detail;
+        out << "\n";
+    }
+    return out.str();
+}
+
+void ReportMisuse(std::string what) {
+    Accounting& a = acc();
+    std::lock_guard guard(a.lock);
+    a.misuse.push_back(std::move(what));
+}
+
+std::vector<std::string> TakeMisuse() {
+    Accounting& a = acc();
+    std::lock_guard guard(a.lock);
+    std::vector<std::string> out;
+    out.swap(a.misuse);
+    return out;
+}
+
+void FailNext(std::string_view call, int count, int skip) {
+    Accounting& a = acc();
+    std::lock_guard guard(a.lock);
+    if (count <= 0) {
+        a.faults.erase(std::string(call));
+        return;
+    }
+    a.faults[std::string(call)] = Accounting::Fault{skip < 0 ? 0 : skip, count};
+}
+
+bool ShouldFail(std::string_view call) {
+    Accounting& a = acc();
+    std::lock_guard guard(a.lock);
+    auto it = a.faults.find(call);
+    if (it == a.faults.end()) return false;
+    Accounting::Fault& f = it->second;
+    if (f.skip > 0) {
+        --f.skip;
+        return false;
+    }
+    bool fail = f.count > 0;
+    if (--f.count <= 0) a.faults.erase(it);
+    return fail;
+}
+
+void ClearFaults() {
+    Accounting& a = acc();
+    std::lock_guard guard(a.lock);
+    a.faults.clear();
+}
+
+}  // namespace w16

@@ -1,0 +1,68 @@
+// clock.cpp - the platform clock, virtual or real, and the timer resolution.
+#include "kernel/core.h"
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+
+namespace w16 {
+namespace {
+
+struct Clock {
+    std::mutex lock;
+    ClockMode mode = ClockMode::Virtual;
+    std::uint64_t virtualNow = 0;
+    std::uint64_t startTicks = 0;
+    std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
+    std::atomic<unsigned> resolution{55};
+};
+
+Clock& clk() {
+    static Clock c;
+    return c;
+}
+
+}  // namespace
+
+void SetClockMode(ClockMode mode, std::uint64_t startTicks) {
+    Clock& c = clk();
+    std::lock_guard guard(c.lock);
+    c.mode = mode;
+    c.startTicks = startTicks;
+    c.virtualNow = startTicks;
+    c.realStart = std::chrono::steady_clock::now();
+}
+
+ClockMode GetClockMode() {
+    Clock& c = clk();
+    std::lock_guard guard(c.lock);
+    return c.mode;
+}
+
+std::uint64_t Now() {
+    Clock& c = clk();
+    std::lock_guard guard(c.lock);
+    if (c.mode == ClockMode::Virtual) return c.virtualNow;
+    auto elapsed = std::chrono::steady_clock::now() - c.realStart;
+    return c.startTicks +
+           static_cast<std::uint64_t>(
+               std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void SetClock(std::uint64_t ms) {
+    Clock& c = clk();
+    std::lock_guard guard(c.lock);
+    if (c.mode == ClockMode::Virtual && ms > c.virtualNow) c.virtualNow = ms;
+}
+
+void AdvanceClock(std::uint64_t ms) {
+    Clock& c = clk();
+    std::lock_guard guard(c.lock);
+    if (c.mode == ClockMode::Virtual) c.virtualNow += ms;
+}
+
+void SetTimerResolution(unsigned ms) { clk().resolution = ms ? ms : 1; }
+
+unsigned GetTimerResolution() { return clk().resolution; }
+
+}  // namespace w16
