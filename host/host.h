@@ -78,6 +78,9 @@ BOOL CreateSaverWindow(HINSTANCE hInstance, HINSTANCE hPrevInstance, INT16 nCmdS
 BOOL RunConfigureDialog(HINSTANCE hInstance, BOOL fUseActiveOwner);
 /* Supplied by the saver: registers classes its configuration dialog needs. */
 BOOL RegisterSaverDialogClasses(HINSTANCE hInstance);
+/* The F1 hook, installed by WinMain for the whole run */
+void InstallHelpHook(void);
+void RemoveHelpHook(void);
 
 /* Default saver behaviour and the close gate */
 LRESULT DefaultSaverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -87,6 +90,11 @@ UINT CheckSaverPassword(HWND hwnd);
 void EncodePassword(LPSTR lpszPassword);
 void MixPasswordText(LPSTR lpszText);
 UINT XorIfAcceptable(LPBYTE lpb, UINT wOperand);
+
+/* The stored password (encoded), under Password in section ScreenSaver */
+void ReadStoredPassword(LPSTR lpszPassword); /* a CB_PASSWORD buffer */
+void WriteStoredPassword(LPCSTR lpszEncoded);
+BOOL PasswordsMatch(LPCSTR lpszEncoded, LPCSTR lpszStored);
 
 /* Spin-arrow control */
 UINT RegisterSpinArrowClass(HINSTANCE hInstance);
