@@ -52,6 +52,7 @@ struct Frame {
     Plane mask{};
     Plane trail{};
     std::array<std::array<Part, kWidth>, kHeight> part{};
+    std::array<std::array<uint8_t, kWidth>, kHeight> depth{};  // larger lies in front
     double tailTipY = 0;
 };
 
@@ -227,9 +228,29 @@ std::array<Stalk, 2> Feelers(const Layout& l)
              {l.headX + 6.0, y + 1.5, l.headX + 0.5 + 1.5 * l.pull, y + 7.5}}};
 }
 
+// The top of the body in a column, or a large value where there is none.
+double BodyTop(const std::vector<Disc>& discs, double x)
+{
+    double top = 1e9;
+    for (const Disc& d : discs) {
+        double dx = x - d.x;
+        if (std::fabs(dx) < d.r) top = std::fmin(top, d.y - std::sqrt(d.r * d.r - dx * dx));
+    }
+    return top;
+}
+
+// The left-facing creature carries its shell on its back: the lower part
+// of the shell sinks behind the body's flank. The right-facing one carries
+// it on the near side, in front of the body.
+bool BodyCoversShell(const std::vector<Disc>& body, int heading, double x, double y)
+{
+    return heading == 0 && y >= BodyTop(body, x) + 5.0;
+}
+
 Part PartAt(const Layout& l, const std::vector<Disc>& body, int heading, double x, double y)
 {
-    if (InShell(l, x, y)) return kShell;
+    if (InShell(l, x, y) && !(InBody(body, l, x, y) && BodyCoversShell(body, heading, x, y)))
+        return kShell;
     for (const Stalk& s : EyeStalks(l, heading)) {
         if (std::hypot(x - s.bx, y - s.by) <= 3.1) return kKnob;
         if (DistanceToStalk(s, x, y) <= 1.05) return kStalk;
@@ -250,7 +271,7 @@ uint8_t ShellColour(const Layout& l, double x, double y)
     double w = WhorlCoordinate(dx, dy);
     double f = (w - std::floor(w)) * kWhorlSpacing;
     if (f < 1.0) return kLightGrey;
-    if (f > 2.3 && f < 4.5) return kDarkRed;
+    if (f > 2.2 && f < 4.2) return kDarkRed;
     return kBlack;
 }
 
@@ -266,7 +287,13 @@ void DrawFrame(Frame& fr, int frame, int heading)
     fr.tailTipY = l.tailY;
 
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) fr.part[y][x] = PartAt(l, body, heading, x + 0.5, y + 0.5);
+        for (int x = 0; x < kWidth; ++x) {
+            Part p = PartAt(l, body, heading, x + 0.5, y + 0.5);
+            fr.part[y][x] = p;
+            fr.depth[y][x] = uint8_t(p);
+            if (p == kBody && BodyCoversShell(body, heading, x + 0.5, y + 0.5))
+                fr.depth[y][x] = kShell + 1;
+        }
 
     Random speckle(0x5EED0000u + frame);
     for (int y = 0; y < kHeight; ++y) {
@@ -279,14 +306,12 @@ void DrawFrame(Frame& fr, int frame, int heading)
             }
             bool edge = !Inside(fr, x - 1, y) || !Inside(fr, x + 1, y) || !Inside(fr, x, y - 1) ||
                         !Inside(fr, x, y + 1);
-            auto partAt = [&](int px, int py) {
-                return (px < 0 || py < 0 || px >= kWidth || py >= kHeight) ? kNone : fr.part[py][px];
-            };
             // where one shape lies in front of another, the front one is outlined
             bool front = false;
             for (auto [ox, oy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
-                Part q = partAt(x + ox, y + oy);
-                if (q != kNone && q < p && p != kKnob) front = true;
+                int nx = x + ox, ny = y + oy;
+                if (!Inside(fr, nx, ny) || fr.part[ny][nx] == p) continue;
+                if (fr.depth[ny][nx] < fr.depth[y][x] && p != kKnob) front = true;
             }
             if (p == kShell) {
                 c = (edge || front) ? uint8_t(kLightGrey) : ShellColour(l, x + 0.5, y + 0.5);
@@ -295,27 +320,18 @@ void DrawFrame(Frame& fr, int frame, int heading)
             } else if (p == kKnob) {
                 c = edge ? kLightGrey : kBlack;
             } else {  // body
-                if (edge) {
+                if (edge || front) {
                     c = kLightGrey;
                 } else {
                     // dark yellow speckles in a band along the sole, thinning upwards
                     double above = l.soleY - (y + 0.5);
                     if (x + 0.5 > l.tailX - 28) above = (l.tailY + 4.0) - (y + 0.5) + 1.5;
-                    double chance = above < 1.0 ? 0.0 : 0.62 * std::exp(-(above - 1.0) / 2.2);
+                    double chance = above < 1.0 ? 0.0 : 0.7 * std::exp(-(above - 1.0) / 2.0);
                     c = speckle.Unit() < chance ? kDarkYellow : kBlack;
                 }
             }
             fr.image[y][x] = c;
         }
-    }
-    // The grey line where the mantle meets the sole makes the foot read as a
-    // soft skirt under the body.
-    for (int x = 0; x < kWidth; ++x) {
-        int y = int(l.soleY) - 3;
-        if (y < 0 || y >= kHeight) continue;
-        if (fr.part[y][x] == kBody && fr.image[y][x] == kBlack && x > l.headX + 20 && x < l.tailX - 30 &&
-            (x % 5) != 0)
-            fr.image[y][x] = kDarkYellow;
     }
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) fr.mask[y][x] = fr.part[y][x] == kNone ? kWhite : kBlack;
