@@ -1,0 +1,78 @@
+/*
+ * dibhead.cpp - completing and checking the header of a packed DIB block.
+ */
+#include "sprite/dibint.h"
+
+/* Colour-table entries implied by a bit count when the header stores
+ * none. Up to 8 bits per pixel each pixel value indexes the table; deeper
+ * formats carry their colours in the pixels and have no table. */
+static DWORD DefaultColorCount(WORD wBitCount)
+{
+    if (wBitCount > 8)
+        return 0;
+    return (DWORD)1 << wBitCount;
+}
+
+int64_t DibRowBytes(LONG biWidth, WORD biBitCount)
+{
+    /* Truncating division, as the row formula has always been written:
+     * (width * bits + 31) / 32 units of 32 bits. */
+    return (((int64_t)biWidth * biBitCount + 31) / 32) * 4;
+}
+
+DWORD CompleteDibHeader(LPBITMAPINFOHEADER lpbi)
+{
+    int64_t llImage;
+    int64_t llBlock;
+
+    if (lpbi->biClrUsed == 0)
+        lpbi->biClrUsed = DefaultColorCount(lpbi->biBitCount);
+
+    if (lpbi->biSizeImage == 0) {
+        /* A top-down or mirrored header would give a negative size here;
+         * such a header, or one too big for 32 bits, is refused. */
+        llImage = DibRowBytes(lpbi->biWidth, lpbi->biBitCount) * lpbi->biHeight;
+        if (llImage < 0 || llImage > CB_DIB_MAX)
+            return 0;
+        lpbi->biSizeImage = (DWORD)llImage;
+    }
+
+    llBlock = ((int64_t)lpbi->biClrUsed + 10) * 4 + lpbi->biSizeImage;
+    if (llBlock > CB_DIB_MAX)
+        return 0;
+    return (DWORD)llBlock;
+}
+
+BOOL DibFitsBlock(const BITMAPINFOHEADER FAR *lpbi, DWORD cbBlock)
+{
+    int64_t llRows;
+    int64_t llHeight;
+
+    if ((int64_t)CB_DIB_HEADER + (int64_t)lpbi->biClrUsed * 4 + lpbi->biSizeImage > cbBlock)
+        return FALSE;
+
+    /* Compressed bits are bounded by biSizeImage alone; uncompressed rows
+     * are read as the header describes them, so they must all be there. */
+    if (lpbi->biCompression == BI_RLE8 || lpbi->biCompression == BI_RLE4)
+        return TRUE;
+    llHeight = lpbi->biHeight < 0 ? -(int64_t)lpbi->biHeight : lpbi->biHeight;
+    llRows = DibRowBytes(lpbi->biWidth, lpbi->biBitCount);
+    if (llRows < 0)
+        return FALSE;
+    return llRows * llHeight <= (int64_t)lpbi->biSizeImage;
+}
+
+LPBYTE DibBits(LPBITMAPINFOHEADER lpbi)
+{
+    return (LPBYTE)lpbi + CB_DIB_HEADER + lpbi->biClrUsed * 4;
+}
+
+WORD ReadSourceWord(const BYTE FAR *lpb)
+{
+    return (WORD)(lpb[0] | (lpb[1] << 8));
+}
+
+DWORD ReadSourceDword(const BYTE FAR *lpb)
+{
+    return (DWORD)lpb[0] | ((DWORD)lpb[1] << 8) | ((DWORD)lpb[2] << 16) | ((DWORD)lpb[3] << 24);
+}
