@@ -1,0 +1,258 @@
+// The saver window's default behaviour and the close gate: what closes the
+// saver, what it ignores, and the password protection read at each attempt.
+#include "host/spine_session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using spine::SaverOptions;
+using spine::SaverSettings;
+using spine::SaverWindow;
+using spine::StartSession;
+using spine::WriteControlIni;
+
+const std::string kProtected = SaverSettings("PWProtected=1\n");
+const std::string kUnprotected = SaverSettings("PWProtected=0\n");
+
+// The screen is 640x480; the cursor starts in the middle.
+constexpr int kX = 320, kY = 240;
+
+TEST(SpineCloseGate, FirstMouseMoveOnlySetsTheBaseline)
+{
+    auto s = StartSession(SaverOptions());
+    s->MouseMove(kX + 200, kY + 150);
+    EXPECT_FALSE(s->Finished());
+    EXPECT_NE(SaverWindow(*s), 0);
+    s->MouseMove(kX + 204, kY + 150);
+    EXPECT_EQ(s->Join(), 0);
+}
+
+TEST(SpineCloseGate, MovesOfMoreThanThreeClose)
+{
+    struct Case {
+        int dx, dy;
+        bool closes;
+    };
+    const Case cases[] = {
+        {2, 1, false}, {-3, 0, false}, {0, 3, false}, {-1, -2, false},
+        {2, 2, true},  {-4, 0, true},  {0, -4, true}, {-3, 1, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.dx << "," << k.dy);
+        auto s = StartSession(SaverOptions());
+        s->MouseMove(100, 100);
+        s->MouseMove(100 + k.dx, 100 + k.dy);
+        if (k.closes) {
+            EXPECT_EQ(s->Join(), 0);
+            continue;
+        }
+        EXPECT_FALSE(s->Finished());
+        // Small moves do not move the baseline: back and forth stays open.
+        s->MouseMove(100, 100);
+        s->MouseMove(100 + k.dx, 100 + k.dy);
+        EXPECT_FALSE(s->Finished());
+        EXPECT_EQ(s->EndTask(), 0);
+    }
+}
+
+TEST(SpineCloseGate, KeysAndButtonsCloseAnUnprotectedSaver)
+{
+    struct Case {
+        const char* name;
+        void (*input)(w16::driver::Session&);
+    };
+    const Case cases[] = {
+        {"key", [](w16::driver::Session& s) { s.Key('A'); }},
+        {"system key", [](w16::driver::Session& s) { s.KeyWith(VK_MENU, VK_F4); }},
+        {"left button", [](w16::driver::Session& s) { s.ButtonDown(0, kX, kY); }},
+        {"right button", [](w16::driver::Session& s) { s.ButtonDown(1, kX, kY); }},
+        {"middle button", [](w16::driver::Session& s) { s.ButtonDown(2, kX, kY); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        auto s = StartSession(SaverOptions(), kUnprotected);
+        k.input(*s);
+        EXPECT_EQ(s->Join(), 0);
+    }
+}
+
+TEST(SpineCloseGate, ReleasesAndCharactersDoNotClose)
+{
+    auto s = StartSession(SaverOptions());
+    HWND hwnd = SaverWindow(*s);
+    for (UINT msg : {WM_KEYUP, WM_SYSKEYUP, WM_CHAR, WM_LBUTTONUP, WM_RBUTTONUP,
+                     WM_LBUTTONDBLCLK})
+        s->Send(hwnd, msg, 'A', 0);
+    EXPECT_FALSE(s->Finished());
+    EXPECT_EQ(s->EndTask(), 0);
+}
+
+// Counts (and takes out) the WM_CLOSE messages queued for hwnd.
+int TakeQueuedCloses(HWND hwnd)
+{
+    MSG msg;
+    int n = 0;
+    while (PeekMessage(&msg, hwnd, WM_CLOSE, WM_CLOSE, PM_REMOVE))
+        n++;
+    return n;
+}
+
+TEST(SpineCloseGate, OnceClosingFurtherAttemptsAreSwallowed)
+{
+    auto s = StartSession(SaverOptions());
+    HWND hwnd = SaverWindow(*s);
+    ASSERT_NE(hwnd, 0);
+    EXPECT_EQ(s->Send(hwnd, WM_NCACTIVATE, 0, 0), 0);  // idle: keeps the activation
+
+    LRESULT ncWhileClosing = 0;
+    int closes = -1;
+    s->Call([&] {
+        SendMessage(hwnd, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessage(hwnd, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10));
+        SendMessage(hwnd, WM_MOUSEMOVE, 0, 0);
+        SetCursorPos(kX + 100, kY + 100);
+        SendMessage(hwnd, WM_MOUSEMOVE, 0, 0);
+        ncWhileClosing = SendMessage(hwnd, WM_NCACTIVATE, 0, 0);
+        closes = TakeQueuedCloses(hwnd);
+        PostMessage(hwnd, WM_CLOSE, 0, 0);
+    });
+    EXPECT_EQ(closes, 1);
+    EXPECT_NE(ncWhileClosing, 0);  // default handling once the gate is not idle
+    EXPECT_EQ(s->Join(), 0);
+}
+
+TEST(SpineCloseGate, RefusesSystemCommandsThatWouldReplaceOrCloseIt)
+{
+    auto s = StartSession(SaverOptions());
+    HWND hwnd = SaverWindow(*s);
+    EXPECT_EQ(s->Send(hwnd, WM_SYSCOMMAND, SC_SCREENSAVE, 0), 0);
+    EXPECT_EQ(s->Send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0), 0);
+    s->Send(hwnd, WM_SYSCOMMAND, SC_TASKLIST, 0);
+    EXPECT_FALSE(s->Finished());
+    EXPECT_EQ(SaverWindow(*s), hwnd);
+    EXPECT_EQ(s->EndTask(), 0);
+}
+
+TEST(SpineCloseGate, HidesTheCursor)
+{
+    auto s = StartSession(SaverOptions());
+    HWND hwnd = SaverWindow(*s);
+    s->Send(hwnd, WM_SETCURSOR, hwnd, 1);
+    EXPECT_FALSE(s->CursorVisible());
+    EXPECT_EQ(s->EndTask(), 0);
+}
+
+TEST(SpineCloseGate, DeactivationWithoutABaselineRecordsOne)
+{
+    for (UINT msg : {WM_ACTIVATE, WM_ACTIVATEAPP}) {
+        auto s = StartSession(SaverOptions());
+        HWND hwnd = SaverWindow(*s);
+        s->Send(hwnd, msg, 0, 0);
+        EXPECT_FALSE(s->Finished());
+        // The first move is measured against the recorded position.
+        s->MouseMove(kX + 4, kY);
+        EXPECT_EQ(s->Join(), 0) << msg;
+    }
+}
+
+TEST(SpineCloseGate, DeactivationAtTheBaselineKeepsTheSaver)
+{
+    auto s = StartSession(SaverOptions());
+    HWND hwnd = SaverWindow(*s);
+    s->MouseMove(kX + 1, kY);
+    s->Send(hwnd, WM_ACTIVATEAPP, 0, 0);
+    s->Send(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
+    s->Send(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
+    EXPECT_FALSE(s->Finished());
+    EXPECT_EQ(s->EndTask(), 0);
+}
+
+// With no dialog to ask for the password, a protected saver never closes.
+TEST(SpineCloseGate, ProtectedSaverFailsClosed)
+{
+    for (const char* value : {"1", "2", "65535"}) {
+        SCOPED_TRACE(value);
+        auto s = StartSession(SaverOptions(), SaverSettings(std::string("PWProtected=") + value + "\n"));
+        HWND hwnd = SaverWindow(*s);
+        s->Key(VK_ESCAPE);
+        s->ButtonDown(0, kX, kY);
+        s->MouseMove(10, 10);
+        s->MouseMove(200, 200);
+        s->Send(hwnd, WM_ACTIVATEAPP, 0, 0);
+        EXPECT_FALSE(s->Finished());
+        EXPECT_EQ(s->Focus(), hwnd);
+        EXPECT_EQ(s->Send(hwnd, WM_NCACTIVATE, 0, 0), 0);  // back to idle
+        EXPECT_EQ(s->EndTask(), 0);
+    }
+}
+
+TEST(SpineCloseGate, ReadsTheProtectionAtEveryAttempt)
+{
+    auto s = StartSession(SaverOptions(), kProtected);
+    s->Key(VK_SPACE);
+    EXPECT_FALSE(s->Finished());
+    WriteControlIni(*s, kUnprotected);
+    s->Key(VK_SPACE);
+    EXPECT_EQ(s->Join(), 0);
+}
+
+// A refused move takes a new baseline at the next mouse message; a refused
+// key or button keeps the old one.
+TEST(SpineCloseGate, RefusedMoveTakesANewBaseline)
+{
+    auto s = StartSession(SaverOptions(), kProtected);
+    s->MouseMove(100, 100);
+    s->MouseMove(110, 100);  // refused
+    WriteControlIni(*s, kUnprotected);
+    s->MouseMove(120, 100);  // only the new baseline
+    EXPECT_FALSE(s->Finished());
+    s->MouseMove(124, 100);
+    EXPECT_EQ(s->Join(), 0);
+}
+
+TEST(SpineCloseGate, RefusedKeyOrButtonKeepsTheBaseline)
+{
+    for (bool button : {false, true}) {
+        SCOPED_TRACE(button ? "button" : "key");
+        auto s = StartSession(SaverOptions(), kProtected);
+        s->MouseMove(100, 100);
+        if (button)
+            s->ButtonDown(0, 100, 100);  // the nudge leaves the cursor at (101, 99)
+        else
+            s->Key(VK_SPACE);
+        EXPECT_FALSE(s->Finished());
+        WriteControlIni(*s, kUnprotected);
+        s->MouseMove(104, 100);
+        EXPECT_EQ(s->Join(), 0);
+    }
+}
+
+// A button press moves the cursor one up and one right, or one up and one
+// left where it cannot move right and down.
+TEST(SpineCloseGate, ButtonPressNudgesTheCursor)
+{
+    struct Case {
+        int x, y;
+        POINT after;
+    };
+    const Case cases[] = {
+        {100, 100, {101, 99}},
+        {639, 479, {638, 478}},  // the bottom-right corner
+        {639, 100, {639, 99}},    // the move took in y only
+        {0, 0, {1, 0}},          // the way back up is clipped at the top
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
+        auto s = StartSession(SaverOptions(), kProtected);
+        s->ButtonDown(0, k.x, k.y);
+        EXPECT_FALSE(s->Finished());
+        POINT pt = s->Cursor();
+        EXPECT_EQ(pt.x, k.after.x);
+        EXPECT_EQ(pt.y, k.after.y);
+        EXPECT_EQ(s->EndTask(), 0);
+    }
+}
+
+}  // namespace
