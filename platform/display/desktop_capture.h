@@ -1,0 +1,15 @@
+// desktop_capture.h - what the machine's screen shows now, to be the
+// desktop picture behind a task in a window session.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace w16::display {
+
+// The desktop's pixels in the rectangle (x, y, width, height) of the
+// display as 0x00RRGGBB; false when the display cannot be read (no X11,
+// or a display server that gives no pixels).
+bool CaptureDesktop(int x, int y, int width, int height, std::vector<std::uint32_t>& px);
+
+}  // namespace w16::display

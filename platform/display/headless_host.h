@@ -1,0 +1,38 @@
+// headless_host.h - runs a task without a display, on the virtual clock: it
+// jumps from one due thing to the next (a timer, timed input, the end of the
+// run), so a run goes as fast as the machine allows and the same options
+// give the same run every time.
+#pragma once
+
+#include "display/recorder.h"
+#include "display/schedule.h"
+#include "user/system.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace w16::display {
+
+// Ends the process after a task that cannot or will not end; never returns.
+using StopTask = std::function<void(const std::string& why)>;
+
+// How long a task may go on after the system asked it to end.
+constexpr std::uint64_t kEndGraceMs = 10000;
+
+class HeadlessHost final : public sys::Host {
+public:
+    HeadlessHost(Schedule& schedule, Recorder* recorder, StopTask stop)
+        : schedule_(schedule), recorder_(recorder), stop_(std::move(stop)) {}
+    void Idle() override;
+
+private:
+    Schedule& schedule_;
+    Recorder* recorder_;
+    StopTask stop_;
+};
+
+// Hands what changed on the screen since the last call to the recorder.
+void RecordDamage(Recorder* recorder, const std::vector<RECT>& damage);
+
+}  // namespace w16::display

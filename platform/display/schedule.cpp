@@ -1,0 +1,45 @@
+// schedule.cpp - timed input and the end of the run.
+#include "display/schedule.h"
+
+#include "user/system.h"
+
+#include <utility>
+
+namespace w16::display {
+
+Schedule::Schedule(std::uint64_t start, std::vector<start::InputEvent> input,
+                   std::optional<std::uint64_t> runFor)
+    : start_(start), input_(std::move(input)) {
+    if (runFor)
+        runEnd_ = start + *runFor;
+}
+
+bool Schedule::PlayDue(std::uint64_t now) {
+    bool did = false;
+    while (next_ < input_.size() && start_ + input_[next_].at <= now) {
+        start::PlayInputEvent(input_[next_++]);
+        did = true;
+    }
+    if (runEnd_ && now >= *runEnd_ && EndTaskOnce(now))
+        did = true;
+    return did;
+}
+
+std::uint64_t Schedule::NextDue() const {
+    std::uint64_t due = UINT64_MAX;
+    if (next_ < input_.size())
+        due = start_ + input_[next_].at;
+    if (runEnd_ && !endAt_ && *runEnd_ < due)
+        due = *runEnd_;
+    return due;
+}
+
+bool Schedule::EndTaskOnce(std::uint64_t now) {
+    if (endAt_)
+        return false;
+    endAt_ = now;
+    sys::EndTask();
+    return true;
+}
+
+}  // namespace w16::display

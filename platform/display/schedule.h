@@ -1,0 +1,42 @@
+// schedule.h - what a run has planned besides the task's own timers: the
+// timed input and the end of the run, and the system's end of the task.
+// Shared by the headless and the window host.
+#pragma once
+
+#include "start/input_script.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace w16::display {
+
+class Schedule {
+public:
+    // Times are ms since `start` on the platform clock.
+    Schedule(std::uint64_t start, std::vector<start::InputEvent> input,
+             std::optional<std::uint64_t> runFor);
+
+    // Plays every input event that is due at `now` and, at the end of the
+    // run, asks the task to end (sys::EndTask, once). True when anything was
+    // done, so the task has work.
+    bool PlayDue(std::uint64_t now);
+    // The platform time of the next planned thing, UINT64_MAX when none.
+    std::uint64_t NextDue() const;
+
+    // Asks the task to end now, as the system does; false when that was done
+    // already.
+    bool EndTaskOnce(std::uint64_t now);
+    bool EndRequested() const { return endAt_.has_value(); }
+    std::uint64_t EndRequestedAt() const { return endAt_.value_or(0); }
+
+private:
+    std::uint64_t start_;
+    std::vector<start::InputEvent> input_;
+    std::size_t next_ = 0;
+    std::optional<std::uint64_t> endAt_;   // when EndTask was sent
+    std::optional<std::uint64_t> runEnd_;  // platform time of the end of the run
+};
+
+}  // namespace w16::display

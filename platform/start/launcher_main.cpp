@@ -1,0 +1,207 @@
+// launcher_main.cpp - zorbel: starts the screen saver module as the system
+// starts a task, on a window or headless, and makes WinMain's result the
+// exit status.
+#include "display/desktop_capture.h"
+#include "display/headless_host.h"
+#include "display/image_io.h"
+#include "display/presenter.h"
+#include "display/recorder.h"
+#include "display/schedule.h"
+#include "display/window_host.h"
+#include "gdi/device.h"
+#include "kernel/core.h"
+#include "start/options.h"
+#include "start/start.h"
+#include "user/system.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using namespace w16;
+
+constexpr int kExitUsage = 2;
+constexpr int kExitLeak = 70;
+constexpr int kExitStopped = 124;
+constexpr int kExitCannotStart = 1;
+
+int Fail(int status, const std::string& message) {
+    std::fprintf(stderr, "zorbel: %s\n", message.c_str());
+    return status;
+}
+
+std::string LauncherFolder() {
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0)
+        return ".";
+    std::string path(buf, static_cast<std::size_t>(n));
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool HaveDisplayEnvironment() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wl && *wl);
+}
+
+// Everything the run leaves behind when it has to be stopped.
+display::Recorder* g_recorder = nullptr;
+
+[[noreturn]] void StopRun(const std::string& why) {
+    if (g_recorder && gdi::HaveScreen()) {
+        std::string error;
+        if (!g_recorder->Finish(gdi::Screen(), Now(), error))
+            std::fprintf(stderr, "zorbel: %s\n", error.c_str());
+    }
+    std::fprintf(stderr, "zorbel: %s\n", why.c_str());
+    std::fflush(nullptr);
+    // The task's stack is still live below us, so no unwinding and no
+    // destructors: the process ends here.
+    _exit(kExitStopped);
+}
+
+// What the module made and left alive, and misuse of the platform; true
+// when there was any (reported on stderr).
+bool ReportLeftovers(HINSTANCE task) {
+    std::vector<LiveResource> live;
+    for (LiveResource& r : ListLive())
+        if (!(r.handle == task && (r.kind == "instance" || r.kind == "module")))
+            live.push_back(std::move(r));
+    std::vector<std::string> misuse = TakeMisuse();
+    if (!live.empty())
+        std::fprintf(stderr, "zorbel: the module left %zu thing(s) alive at its end:\n%s\n",
+                     live.size(), FormatLive(live).c_str());
+    for (const std::string& m : misuse)
+        std::fprintf(stderr, "zorbel: misuse: %s\n", m.c_str());
+    return !live.empty() || !misuse.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    start::LauncherOptions opt;
+    std::string error;
+    if (!start::ParseLauncherArguments(argc, argv, opt, error))
+        return Fail(kExitUsage, error);
+    if (opt.help) {
+        std::fputs(start::LauncherUsage().c_str(), stdout);
+        return 0;
+    }
+
+    // The display: a window when one can be opened, else headless.
+    bool window = false;
+    if (opt.display == start::DisplayChoice::Window) {
+        if (!display::OpenVideo(error))
+            return Fail(kExitUsage, "--window: no display can be opened (" + error + ")");
+        window = true;
+    } else if (opt.display == start::DisplayChoice::Auto && HaveDisplayEnvironment()) {
+        window = display::OpenVideo(error);
+    }
+    display::DisplayArea area;
+    if (window && !display::CurrentDisplay(area, error))
+        return Fail(kExitUsage, "--window: no display found (" + error + ")");
+
+    sys::ScreenSetup setup;
+    if (opt.screenWidth) {
+        setup.width = opt.screenWidth;
+        setup.height = opt.screenHeight;
+    } else if (window) {
+        setup.width = area.width;
+        setup.height = area.height;
+    }
+    if (opt.cursor)
+        setup.cursor = *opt.cursor;
+
+    // The picture behind the saver: the one asked for, else in a window
+    // session what the desktop shows now (before any window of ours is up).
+    if (!opt.desktopPath.empty()) {
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> px;
+        if (!display::ReadPng(opt.desktopPath, w, h, px, error))
+            return Fail(kExitUsage, "--desktop: " + error);
+        setup.desktop = display::CoverScreen(px, w, h, setup.width, setup.height);
+    } else if (window) {
+        std::vector<std::uint32_t> px;
+        if (display::CaptureDesktop(area.x, area.y, area.width, area.height, px))
+            setup.desktop = display::CoverScreen(px, area.width, area.height, setup.width, setup.height);
+    }
+    if (window && !opt.cursor) {
+        int gx = 0, gy = 0;
+        display::GlobalPointer(gx, gy);
+        int x = gx - area.x - (area.width - setup.width) / 2;
+        int y = gy - area.y - (area.height - setup.height) / 2;
+        if (x >= 0 && y >= 0 && x < setup.width && y < setup.height)
+            setup.cursor = POINT{static_cast<INT16>(x), static_cast<INT16>(y)};
+    }
+
+    std::unique_ptr<display::Recorder> recorder;
+    if (!opt.recordPath.empty()) {
+        recorder = display::Recorder::Open(opt.recordPath, error);
+        if (!recorder)
+            return Fail(kExitUsage, "--record: " + error);
+    }
+
+    if (!opt.windowsDir.empty())
+        SetWindowsDir(opt.windowsDir);
+    SetClockMode(window ? ClockMode::Real : ClockMode::Virtual, opt.startTicks);
+    SetTimerResolution(opt.timerResolution);
+
+    std::string modulePath = opt.modulePath.empty() ? LauncherFolder() + "/zorbel.scr" : opt.modulePath;
+    HINSTANCE hInstance = start::LoadTaskModule(modulePath, error);
+    if (!hInstance)
+        return Fail(kExitCannotStart, error);
+    const Module* module = FindModule(hInstance);
+    std::string moduleName = module && module->def && module->def->lpszName ? module->def->lpszName
+                                                                            : "ZORBEL";
+
+    start::Task task;
+    task.hInstance = hInstance;
+    task.hPrevInstance = start::AcquireInstanceLock(moduleName);
+    task.commandLine = opt.commandLine;
+    task.nCmdShow = SW_SHOWNORMAL;
+
+    display::Schedule schedule(Now(), opt.input, opt.runFor);
+    g_recorder = recorder.get();
+    std::unique_ptr<sys::Host> host;
+    display::WindowHost* windowHost = nullptr;
+    if (window) {
+        auto wh = std::make_unique<display::WindowHost>(schedule, recorder.get(), StopRun, area,
+                                                        moduleName);
+        windowHost = wh.get();
+        host = std::move(wh);
+    } else {
+        host = std::make_unique<display::HeadlessHost>(schedule, recorder.get(), StopRun);
+    }
+    sys::SetHost(host.get());
+    sys::StartUser(setup);
+    if (windowHost && opt.cursor)
+        windowHost->SetInitialPointer(opt.cursor->x, opt.cursor->y);
+    if (recorder) {
+        gdi::TakeScreenDamage();  // the first frame is the whole screen
+        recorder->Begin(gdi::Screen(), Now());
+    }
+
+    int result = start::RunWinMain(task);
+
+    // What the task drew last, and the end of the recording.
+    if (recorder) {
+        display::RecordDamage(recorder.get(), gdi::TakeScreenDamage());
+        if (!recorder->Finish(gdi::Screen(), Now(), error))
+            std::fprintf(stderr, "zorbel: --record: %s\n", error.c_str());
+        g_recorder = nullptr;
+    }
+    bool leftovers = ReportLeftovers(hInstance);
+    sys::StopUser();
+    sys::SetHost(nullptr);
+    host.reset();
+    display::CloseVideo();
+    start::ReleaseInstanceLock();
+    ReleaseModule(hInstance);
+    return leftovers ? kExitLeak : result;
+}

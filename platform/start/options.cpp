@@ -1,0 +1,199 @@
+// options.cpp - reading the launcher's command line.
+#include "start/options.h"
+
+#include "start/numbers.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace w16::start {
+
+namespace {
+
+constexpr int kMaxScreenSide = 16384;
+
+bool EndsWithNoCase(const std::string& s, const char* suffix) {
+    std::size_t n = std::strlen(suffix);
+    if (s.size() < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(s[s.size() - n + i])) != suffix[i])
+            return false;
+    return true;
+}
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    std::size_t x = text.find_first_of("xX");
+    if (x == std::string::npos)
+        return false;
+    std::uint64_t a = 0, b = 0;
+    if (!ParseUnsigned(text.substr(0, x), kMaxScreenSide, a) ||
+        !ParseUnsigned(text.substr(x + 1), kMaxScreenSide, b) || a == 0 || b == 0)
+        return false;
+    w = static_cast<int>(a);
+    h = static_cast<int>(b);
+    return true;
+}
+
+bool ParsePoint(const std::string& text, POINT& pt) {
+    std::size_t comma = text.find(',');
+    if (comma == std::string::npos)
+        return false;
+    std::uint64_t a = 0, b = 0;
+    if (!ParseUnsigned(text.substr(0, comma), 32767, a) ||
+        !ParseUnsigned(text.substr(comma + 1), 32767, b))
+        return false;
+    pt.x = static_cast<INT16>(a);
+    pt.y = static_cast<INT16>(b);
+    return true;
+}
+
+// Options that take a value; the rest are flags.
+bool TakesValue(const std::string& name) {
+    static const char* const kWithValue[] = {
+        "--screen", "--windows-dir",      "--record",  "--for",    "--input", "--start-ticks",
+        "--timer-resolution", "--desktop", "--cursor", "--module",
+    };
+    for (const char* n : kWithValue)
+        if (name == n)
+            return true;
+    return false;
+}
+
+bool ApplyValue(const std::string& name, const std::string& value, LauncherOptions& o,
+                std::string& error) {
+    auto bad = [&](const char* what) {
+        error = name + ": '" + value + "' is not " + what;
+        return false;
+    };
+    std::uint64_t n = 0;
+    if (name == "--screen") {
+        if (!ParseSize(value, o.screenWidth, o.screenHeight))
+            return bad("a screen size WxH (1 to 16384 each)");
+    } else if (name == "--windows-dir") {
+        if (value.empty())
+            return bad("a folder");
+        o.windowsDir = value;
+    } else if (name == "--record") {
+        if (!EndsWithNoCase(value, ".gif") && !EndsWithNoCase(value, ".png"))
+            return bad("a .gif or .png file name");
+        o.recordPath = value;
+    } else if (name == "--for") {
+        if (!ParseUnsigned(value, UINT32_MAX, n))
+            return bad("a time in milliseconds");
+        o.runFor = n;
+    } else if (name == "--input") {
+        o.inputPath = value;
+        if (!LoadInputScript(value, o.input, error))
+            return false;
+    } else if (name == "--start-ticks") {
+        if (!ParseUnsigned(value, UINT32_MAX, n))
+            return bad("a tick count (0 to 4294967295)");
+        o.startTicks = static_cast<std::uint32_t>(n);
+    } else if (name == "--timer-resolution") {
+        if (!ParseUnsigned(value, 1000, n) || n == 0)
+            return bad("a resolution in milliseconds (1 to 1000)");
+        o.timerResolution = static_cast<unsigned>(n);
+    } else if (name == "--desktop") {
+        if (!EndsWithNoCase(value, ".png"))
+            return bad("a .png picture");
+        o.desktopPath = value;
+    } else if (name == "--cursor") {
+        POINT pt{};
+        if (!ParsePoint(value, pt))
+            return bad("a position X,Y");
+        o.cursor = pt;
+    } else if (name == "--module") {
+        if (value.empty())
+            return bad("a module file");
+        o.modulePath = value;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ParseLauncherArguments(int argc, char** argv, LauncherOptions& o, std::string& error) {
+    int i = 1;
+    for (; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg.rfind("--", 0) != 0)
+            break;  // the command line starts here
+        std::string name = arg, value;
+        bool inlineValue = false;
+        if (std::size_t eq = arg.find('='); eq != std::string::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        if (name == "--help" || name == "--window" || name == "--headless") {
+            if (inlineValue) {
+                error = name + " takes no value";
+                return false;
+            }
+            if (name == "--help")
+                o.help = true;
+            else
+                o.display = name == "--window" ? DisplayChoice::Window : DisplayChoice::Headless;
+            continue;
+        }
+        if (!TakesValue(name)) {
+            error = "unknown option " + name + " (see zorbel --help)";
+            return false;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = name + " needs a value";
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!ApplyValue(name, value, o, error))
+            return false;
+    }
+    // The rest is the module's command line, words joined by single blanks.
+    o.commandLine.clear();
+    for (int j = i; j < argc; ++j) {
+        if (j > i)
+            o.commandLine += ' ';
+        o.commandLine += argv[j];
+    }
+    return true;
+}
+
+std::string LauncherUsage() {
+    return "Usage: zorbel [options] [--] [command line]\n"
+           "Runs the screen saver; the command line after the options goes to it as typed\n"
+           "(/s shows the saver, /c or anything else its settings).\n"
+           "\n"
+           "Options:\n"
+           "  --window               show the screen in a window (the default when a display\n"
+           "                         can be opened)\n"
+           "  --headless             run without a display, on a virtual clock\n"
+           "  --screen WxH           the size of the screen (headless 1024x768; in a window\n"
+           "                         the display's size)\n"
+           "  --windows-dir DIR      the folder that holds control.ini\n"
+           "  --record FILE          record the screen: FILE.gif an animated GIF of every\n"
+           "                         change, FILE.png the last frame\n"
+           "  --for MS               end the saver after MS milliseconds, as the system does\n"
+           "  --input FILE           play timed input from FILE, one event a line:\n"
+           "                           500 key SPACE | 520 key ALT+F4 | 530 down SHIFT\n"
+           "                           800 move 400 300 | 900 click left 400 300\n"
+           "                           910 down left 400 300 | 920 up left 400 300\n"
+           "                           1200 type secret\n"
+           "                         times in ms since the start; '#' starts a comment\n"
+           "  --start-ticks N        the tick count at start (seeds the animation)\n"
+           "  --timer-resolution MS  the system timer tick (default 55)\n"
+           "  --desktop IMAGE.png    the picture the screen shows before the saver starts\n"
+           "  --cursor X,Y           where the pointer starts (headless; default the centre)\n"
+           "  --help                 show this text\n"
+           "\n"
+           "Exit status: the saver's own result; 2 for a bad option; 70 when the saver left\n"
+           "something it made alive; 124 when it did not end when asked to.\n";
+}
+
+}  // namespace w16::start

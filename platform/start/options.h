@@ -1,0 +1,41 @@
+// options.h - the launcher's options: `zorbel [options] [--] [command line]`.
+#pragma once
+
+#include "start/input_script.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace w16::start {
+
+enum class DisplayChoice { Auto, Window, Headless };
+
+struct LauncherOptions {
+    DisplayChoice display = DisplayChoice::Auto;
+    int screenWidth = 0;   // 0: the default for the display
+    int screenHeight = 0;
+    std::string windowsDir;     // empty: the platform's default
+    std::string recordPath;     // empty: no recording
+    std::optional<std::uint64_t> runFor;  // ms of platform time
+    std::string inputPath;
+    std::vector<InputEvent> input;
+    std::uint32_t startTicks = 0;
+    unsigned timerResolution = 55;
+    std::string desktopPath;
+    std::optional<POINT> cursor;
+    std::string modulePath;     // empty: zorbel.scr beside the launcher
+    std::string commandLine;
+    bool help = false;
+};
+
+// Reads argv; false and a one-line message naming the bad option or value
+// in `error`. The input file is read here too, so a bad line stops the run
+// before anything starts.
+bool ParseLauncherArguments(int argc, char** argv, LauncherOptions& options, std::string& error);
+
+// The text of --help.
+std::string LauncherUsage();
+
+}  // namespace w16::start
