@@ -1,0 +1,258 @@
+// Drawing packed DIBs: raster operations, the palette made for each call,
+// and blocks that do not hold what their header says.
+#include "sprite/sprite.h"
+#include "sprite_test.h"
+
+#include <cstring>
+#include <dlfcn.h>
+
+namespace sprite_test {
+namespace {
+
+// What the platform was handed: the palette description of each call and
+// the palette selected while the bits were drawn. The spy sits in front
+// of the platform's own calls and forwards to them.
+struct PaletteSpy {
+    bool on = false;
+    std::vector<Bytes> descriptions;
+    std::vector<DWORD> descriptionBlockSizes;
+    std::vector<HPALETTE> created;
+    std::vector<HPALETTE> selectedWhileDrawing;
+} g_spy;
+
+template <class F>
+F Next(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+}  // namespace sprite_test
+
+extern "C" HPALETTE CreatePalette(const LOGPALETTE* lplgpl) {
+    using namespace sprite_test;
+    static auto real = Next<HPALETTE (*)(const LOGPALETTE*)>("CreatePalette");
+    HPALETTE h = real(lplgpl);
+    if (g_spy.on && lplgpl) {
+        HGLOBAL hBlock = GlobalHandle(lplgpl);
+        DWORD cb = hBlock ? GlobalSize(hBlock) : 0;
+        const auto* p = reinterpret_cast<const std::uint8_t*>(lplgpl);
+        g_spy.descriptions.emplace_back(p, p + cb);
+        g_spy.descriptionBlockSizes.push_back(cb);
+        g_spy.created.push_back(h);
+    }
+    return h;
+}
+
+extern "C" INT16 StretchDIBits(HDC hdc, INT16 XDest, INT16 YDest, INT16 cxDest, INT16 cyDest,
+                               INT16 XSrc, INT16 YSrc, INT16 cxSrc, INT16 cySrc,
+                               const void* lpvBits, const BITMAPINFO* lpbmi, UINT fuColorUse,
+                               DWORD dwRop) {
+    using namespace sprite_test;
+    static auto real = Next<INT16 (*)(HDC, INT16, INT16, INT16, INT16, INT16, INT16, INT16, INT16,
+                                      const void*, const BITMAPINFO*, UINT, DWORD)>("StretchDIBits");
+    if (g_spy.on) {
+        HPALETTE hpal = SelectPalette(hdc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+        SelectPalette(hdc, hpal, FALSE);
+        g_spy.selectedWhileDrawing.push_back(hpal);
+    }
+    return real(hdc, XDest, YDest, cxDest, cyDest, XSrc, YSrc, cxSrc, cySrc, lpvBits, lpbmi,
+                fuColorUse, dwRop);
+}
+
+namespace sprite_test {
+namespace {
+
+class DrawDibTest : public SpriteTest {
+protected:
+    void SetUp() override {
+        SpriteTest::SetUp();
+        g_spy = PaletteSpy{};
+        img.w = 8;
+        img.h = 4;
+        std::copy(std::begin(kVgaPalette), std::end(kVgaPalette), img.palette);
+        for (int i = 0; i < img.w * img.h; ++i) img.index.push_back(static_cast<std::uint8_t>((i * 5 + 3) % 16));
+        hDib = BlockFromBmp(EncodeBmp4(img));
+        FillScreenWithPattern();
+    }
+    void TearDown() override {
+        g_spy.on = false;
+        FreeDib(hDib);
+        SpriteTest::TearDown();
+    }
+    // The screen after drawing img at (x, y) with f(dst, src) inside.
+    template <class F>
+    void ExpectDrawn(int x0, int y0, F combine) {
+        auto px = ScreenPixels();
+        for (int y = 0; y < kScreenH; ++y)
+            for (int x = 0; x < kScreenW; ++x) {
+                bool inside = x >= x0 && x < x0 + img.w && y >= y0 && y < y0 + img.h;
+                std::uint32_t want = inside ? combine(Pattern(x, y), img.Pixel(x - x0, y - y0)) : Pattern(x, y);
+                ASSERT_EQ(px[y * kScreenW + x], want) << "at " << x << "," << y;
+            }
+    }
+    HPALETTE SelectedPalette() {
+        HPALETTE h = SelectPalette(hdcScreen, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+        SelectPalette(hdcScreen, h, FALSE);
+        return h;
+    }
+    Image4 img;
+    HGLOBAL hDib = 0;
+};
+
+TEST_F(DrawDibTest, RasterOperationReachesThePlatformUnchanged) {
+    struct Case {
+        const char* name;
+        DWORD rop;
+        std::uint32_t (*combine)(std::uint32_t d, std::uint32_t s);
+    } cases[] = {
+        {"SRCCOPY", SRCCOPY, [](std::uint32_t, std::uint32_t s) { return s; }},
+        {"SRCAND", SRCAND, [](std::uint32_t d, std::uint32_t s) { return d & s; }},
+        {"SRCPAINT", SRCPAINT, [](std::uint32_t d, std::uint32_t s) { return d | s; }},
+        {"SRCINVERT", SRCINVERT, [](std::uint32_t d, std::uint32_t s) { return d ^ s; }},
+        {"DPSao", 0x00EA02E9, [](std::uint32_t d, std::uint32_t s) { return d | (0xC0C0C0 & s); }},
+    };
+    HBRUSH hbr = CreateSolidBrush(RGB(0xC0, 0xC0, 0xC0));
+    HGDIOBJ hbrOld = SelectObject(hdcScreen, hbr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillScreenWithPattern();
+        DrawDib(hdcScreen, hDib, 30, 20, c.rop);
+        ExpectDrawn(30, 20, c.combine);
+    }
+    SelectObject(hdcScreen, hbrOld);
+    DeleteObject(hbr);
+}
+
+TEST_F(DrawDibTest, PaletteFromTheColourTableIsSelectedOnlyWhileDrawing) {
+    LOGPALETTE lp = {0x300, 1, {{1, 2, 3, 0}}};
+    HPALETTE hpalMine = CreatePalette(&lp);
+    HPALETTE hpalDefault = SelectPalette(hdcScreen, hpalMine, FALSE);
+
+    g_spy.on = true;
+    DrawDib(hdcScreen, hDib, 0, 0, SRCCOPY);
+    g_spy.on = false;
+
+    ASSERT_EQ(g_spy.descriptions.size(), 1u);
+    ASSERT_NE(g_spy.created[0], 0);
+    EXPECT_EQ(g_spy.selectedWhileDrawing, std::vector<HPALETTE>{g_spy.created[0]});
+    EXPECT_EQ(SelectedPalette(), hpalMine);
+    // Deleted: the only palette alive is the caller's own.
+    auto live = LiveOf("palette");
+    ASSERT_EQ(live.size(), 1u);
+    EXPECT_EQ(live[0].handle, hpalMine);
+
+    // Version, count, one entry per colour reordered to red-green-blue with
+    // no flags, and a spare entry that is zero: 72 bytes in all.
+    Bytes want = {0x00, 0x03, 16, 0};
+    for (std::uint32_t rgb : kVgaPalette) {
+        want.push_back(static_cast<std::uint8_t>(rgb >> 16));
+        want.push_back(static_cast<std::uint8_t>(rgb >> 8));
+        want.push_back(static_cast<std::uint8_t>(rgb));
+        want.push_back(0);
+    }
+    want.insert(want.end(), 4, 0);
+    EXPECT_EQ(g_spy.descriptionBlockSizes[0], 72u);
+    EXPECT_EQ(g_spy.descriptions[0], want);
+    EXPECT_TRUE(LiveOf("global").size() == 1u) << "description block left behind";
+
+    SelectPalette(hdcScreen, hpalDefault, FALSE);
+    DeleteObject(hpalMine);
+}
+
+TEST_F(DrawDibTest, WithoutAPaletteTheBitmapIsStillDrawn) {
+    for (const char* call : {"CreatePalette", "GlobalAlloc"}) {
+        SCOPED_TRACE(call);
+        FillScreenWithPattern();
+        g_spy = PaletteSpy{};
+        g_spy.on = true;
+        w16::FailNext(call);
+        DrawDib(hdcScreen, hDib, 5, 6, SRCCOPY);
+        g_spy.on = false;
+        ExpectDrawn(5, 6, [](std::uint32_t, std::uint32_t s) { return s; });
+        EXPECT_EQ(g_spy.selectedWhileDrawing,
+                  std::vector<HPALETTE>{static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE))});
+        EXPECT_EQ(SelectedPalette(), GetStockObject(DEFAULT_PALETTE));
+        EXPECT_TRUE(LiveOf("palette").empty());
+        EXPECT_EQ(LiveOf("global").size(), 1u);
+    }
+}
+
+TEST_F(DrawDibTest, NothingIsDrawnForNoBitmap) {
+    g_spy.on = true;
+    DrawDib(hdcScreen, 0, 0, 0, SRCCOPY);
+    DrawDibStretched(hdcScreen, 0, 0, 0, 10, 10, SRCCOPY);
+    EXPECT_TRUE(g_spy.descriptions.empty());
+    EXPECT_TRUE(g_spy.selectedWhileDrawing.empty());
+    EXPECT_TRUE(w16::gdi::TakeScreenDamage().empty());
+}
+
+TEST_F(DrawDibTest, StretchedDrawingKeepsThePaletteAlone) {
+    LOGPALETTE lp = {0x300, 1, {{1, 2, 3, 0}}};
+    HPALETTE hpalMine = CreatePalette(&lp);
+    HPALETTE hpalDefault = SelectPalette(hdcScreen, hpalMine, FALSE);
+    g_spy.on = true;
+    DrawDibStretched(hdcScreen, hDib, 10, 10, 16, 8, SRCCOPY);
+    g_spy.on = false;
+    EXPECT_TRUE(g_spy.descriptions.empty());
+    EXPECT_EQ(g_spy.selectedWhileDrawing, std::vector<HPALETTE>{hpalMine});
+    EXPECT_EQ(SelectedPalette(), hpalMine);
+    auto px = ScreenPixels();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            ASSERT_EQ(px[(10 + y) * kScreenW + 10 + x], img.Pixel(x / 2, y / 2)) << x << "," << y;
+    SelectPalette(hdcScreen, hpalDefault, FALSE);
+    DeleteObject(hpalMine);
+}
+
+TEST_F(DrawDibTest, BitmapWithoutColourTableIsDrawn) {
+    Bytes bmp = MakeBmp(2, 2, 24, 0);
+    // Bottom row first: blue, green, red order per pixel.
+    const std::uint8_t bits[] = {0x10, 0x20, 0x30, 0x40, 0x50, 0x60, 0, 0,
+                                 0x70, 0x80, 0x90, 0xA0, 0xB0, 0xC0, 0, 0};
+    std::copy(std::begin(bits), std::end(bits), bmp.begin() + 54);
+    HGLOBAL h = BlockFromBmp(bmp);
+    DrawDib(hdcScreen, h, 0, 0, SRCCOPY);
+    auto px = ScreenPixels();
+    EXPECT_EQ(px[0], 0x908070u);
+    EXPECT_EQ(px[1], 0xC0B0A0u);
+    EXPECT_EQ(px[kScreenW], 0x302010u);
+    EXPECT_EQ(px[kScreenW + 1], 0x605040u);
+    EXPECT_TRUE(LiveOf("palette").empty());
+    FreeDib(h);
+}
+
+// Blocks made by hand whose header claims more than the block holds:
+// drawing them reads nothing beyond the block and draws nothing.
+TEST_F(DrawDibTest, BlockThatDoesNotHoldItsHeaderIsNotDrawn) {
+    struct Case {
+        const char* name;
+        DWORD cbBlock;
+        LONG w, h;
+        WORD bits;
+        DWORD clrUsed, sizeImage;
+    } cases[] = {
+        {"rows beyond the bits", 40 + 1024 + 16, 100, 100, 8, 256, 16},
+        {"top-down rows beyond the bits", 40 + 1024 + 16, 100, -100, 8, 256, 16},
+        {"bits beyond the block", 40 + 64 + 16, 8, 4, 4, 16, 4000},
+        {"table beyond the block", 40 + 64 + 16, 8, 4, 4, 0x10000, 16},
+        {"shorter than a header", 20, 8, 4, 4, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, c.cbBlock);
+        auto* p = static_cast<std::uint8_t*>(GlobalLock(h));
+        if (c.cbBlock >= 40) {
+            BITMAPINFOHEADER bi = {40, c.w, c.h, 1, c.bits, BI_RGB, c.sizeImage, 0, 0, c.clrUsed, 0};
+            std::memcpy(p, &bi, sizeof bi);
+        }
+        GlobalUnlock(h);
+        DrawDib(hdcScreen, h, 0, 0, SRCCOPY);
+        DrawDibStretched(hdcScreen, h, 0, 0, 50, 50, SRCCOPY);
+        EXPECT_TRUE(w16::gdi::TakeScreenDamage().empty());
+        EXPECT_EQ(GlobalFlags(h) & 0xFF, 0u);
+        GlobalFree(h);
+    }
+}
+
+}  // namespace
+}  // namespace sprite_test
