@@ -31,6 +31,8 @@ struct Surface {
 void CreateScreen(int width, int height, std::uint32_t fill);
 Surface& Screen();
 bool HaveScreen();
+// Frees the screen (USER at its end, and the platform reset).
+void DestroyScreen();
 // Everything written to the screen since the last call, merged into a
 // small number of rectangles.
 std::vector<RECT> TakeScreenDamage();

@@ -1,0 +1,123 @@
+// bitmap.cpp - device-dependent bitmaps and single pixels.
+#include "gdi/objects.h"
+
+#include <new>
+
+namespace w16::gdi {
+
+namespace {
+
+// Bitmaps are kept to what a 16-bit coordinate reaches and to 256 MB.
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+
+HBITMAP MakeBitmap(int width, int height, int bpp) {
+    if (width < 0 || height < 0) return 0;
+    if (width == 0 || height == 0) {
+        // An empty request gives a 1x1 monochrome bitmap, as it always has.
+        width = height = 1;
+        bpp = 1;
+    }
+    if (static_cast<long long>(width) * height > kMaxPixels) return 0;
+    auto bm = std::make_unique<Bitmap>();
+    bm->surf.width = width;
+    bm->surf.height = height;
+    bm->surf.bitsPerPixel = bpp;
+    try {
+        if (bpp == 1)
+            bm->surf.mono.assign(static_cast<std::size_t>(width) * height, 0);
+        else
+            bm->surf.px.assign(static_cast<std::size_t>(width) * height, 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return AddObject(std::move(bm));
+}
+
+// The pixel at device (x, y) of a DC, for reading or writing; null when it
+// lies outside the surface or the clip.
+struct PixelRef {
+    Surface* surf = nullptr;
+    int x = 0, y = 0;
+};
+
+PixelRef PixelAt(HDC hdc, int lx, int ly) {
+    PixelRef ref;
+    DC* dc = FindDC(hdc);
+    if (!dc) return ref;
+    Target t = TargetOf(*dc);
+    IPoint p = ToDevice(dc->st, lx, ly);
+    IRect r{p.x + t.ox, p.y + t.oy, p.x + t.ox + 1, p.y + t.oy + 1};
+    if (ClipPieces(t, r).empty()) return ref;
+    ref.surf = t.surf;
+    ref.x = r.left;
+    ref.y = r.top;
+    return ref;
+}
+
+}  // namespace
+
+}  // namespace w16::gdi
+
+using namespace w16;
+using namespace w16::gdi;
+
+HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, INT16 nWidth, INT16 nHeight) {
+    DC* dc = FindDC(hdc);
+    if (!dc) return 0;
+    if (ShouldFail("CreateCompatibleBitmap")) return 0;
+    int bpp = 32;
+    if (!dc->display) {
+        Bitmap* cur = FindBitmap(dc->st.bitmap);
+        bpp = cur ? cur->surf.bitsPerPixel : 1;
+    }
+    return MakeBitmap(nWidth, nHeight, bpp);
+}
+
+// Monochrome rows are padded to 16 bits, most significant bit first, 1 for
+// white; 32-bit rows are 0x00RRGGBB words.
+HBITMAP WINAPI CreateBitmap(INT16 nWidth, INT16 nHeight, UINT cbPlanes, UINT cbBits,
+                            const void FAR* lpvBits) {
+    int bpp = cbPlanes * cbBits;
+    if (bpp != 1 && bpp != 32) return 0;
+    HBITMAP h = MakeBitmap(nWidth, nHeight, bpp);
+    Bitmap* bm = FindBitmap(h);
+    if (!bm || !lpvBits || nWidth == 0 || nHeight == 0) return h;
+    Surface& s = bm->surf;
+    const auto* src = static_cast<const std::uint8_t*>(lpvBits);
+    if (bpp == 1) {
+        std::size_t stride = static_cast<std::size_t>((s.width + 15) / 16 * 2);
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x)
+                s.mono[static_cast<std::size_t>(y) * s.width + x] =
+                    (src[y * stride + x / 8] >> (7 - x % 8)) & 1;
+    } else {
+        for (std::size_t i = 0; i < s.px.size(); ++i)
+            s.px[i] = (src[i * 4] | (src[i * 4 + 1] << 8) | (src[i * 4 + 2] << 16)) & 0xFFFFFFu;
+    }
+    return h;
+}
+
+COLORREF WINAPI GetPixel(HDC hdc, INT16 x, INT16 y) {
+    PixelRef p = PixelAt(hdc, x, y);
+    if (!p.surf) return 0xFFFFFFFF;
+    std::size_t i = static_cast<std::size_t>(p.y) * p.surf->width + p.x;
+    if (p.surf->bitsPerPixel == 1) return p.surf->mono[i] ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    return ToColorRef(p.surf->px[i]);
+}
+
+// Returns the colour actually set, -1 when the point is outside.
+COLORREF WINAPI SetPixel(HDC hdc, INT16 x, INT16 y, COLORREF c) {
+    PixelRef p = PixelAt(hdc, x, y);
+    if (!p.surf) return 0xFFFFFFFF;
+    std::size_t i = static_cast<std::size_t>(p.y) * p.surf->width + p.x;
+    COLORREF set;
+    if (p.surf->bitsPerPixel == 1) {
+        p.surf->mono[i] = static_cast<std::uint8_t>(MonoOf(c));
+        set = p.surf->mono[i] ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    } else {
+        p.surf->px[i] = ToPixel(c);
+        set = ToColorRef(p.surf->px[i]);
+    }
+    Damage(*p.surf, {p.x, p.y, p.x + 1, p.y + 1});
+    return set;
+}

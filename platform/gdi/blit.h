@@ -1,0 +1,64 @@
+// blit.h - the raster-operation engine shared by BitBlt, StretchBlt, PatBlt,
+// StretchDIBits and the shape calls. Internal to platform/gdi.
+#pragma once
+
+#include "gdi/objects.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace w16::gdi {
+
+// A ternary raster operation is the byte f(P, S, D) evaluated on the masks
+// P = 0xF0, S = 0xCC, D = 0xAA: bit P*4 + S*2 + D of the byte is the result
+// for those input bits. With the pattern fixed for a whole operation, the
+// function of S and D for each bit of the pattern is folded into four masks,
+// one per (S, D) combination, so that any operation is a few bitwise
+// instructions per pixel.
+struct RopMasks {
+    std::uint32_t m[4] = {};  // index S*2 + D
+    std::uint32_t pattern = 0;
+    std::uint32_t ones = 0;   // all valid pixel bits: 0xFFFFFF or 1
+};
+RopMasks MakeRopMasks(std::uint8_t rop3, std::uint32_t pattern, std::uint32_t ones);
+inline bool RopUsesSource(std::uint8_t r) { return (((r >> 2) ^ r) & 0x33) != 0; }
+inline bool RopUsesPattern(std::uint8_t r) { return (((r >> 4) ^ r) & 0x0F) != 0; }
+inline bool RopUsesDest(std::uint8_t r) { return (((r >> 1) ^ r) & 0x55) != 0; }
+
+// d[i] = rop(P, s[i], d[i]); s may be null when the operation reads no source.
+void ApplyRow32(std::uint32_t* d, const std::uint32_t* s, int n, std::uint8_t rop3, const RopMasks& m);
+void ApplyRow1(std::uint8_t* d, const std::uint8_t* s, int n, std::uint8_t rop3, const RopMasks& m);
+
+// Which source pixel each destination pixel of one axis takes (nearest).
+struct Axis {
+    bool identity = true;
+    int src0 = 0;          // identity: source = src0 + i
+    std::vector<int> map;  // otherwise: the source of destination pixel i
+    int Src(int i) const { return identity ? src0 + i : map[static_cast<std::size_t>(i)]; }
+};
+
+// Source pixels converted into the destination's format.
+class RowSource {
+public:
+    virtual ~RowSource() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // out[k] = source pixel (ax.Src(i0 + k), sy) for k in [0, n).
+    virtual void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) = 0;
+    virtual void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) = 0;
+};
+
+// A rectangle in pixels; a negative width or height mirrors the picture.
+struct BlitRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Combines `src` (null for operations without a source) into the device
+// rectangle `d` of `dc` with the DC's brush as the pattern. Pixels whose
+// source lies outside the source are left alone.
+BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop);
+
+// The device rectangle of a logical one (corners mapped separately).
+BlitRect DeviceRect(const DCState& st, int x, int y, int w, int h);
+
+}  // namespace w16::gdi

@@ -1,0 +1,228 @@
+// dib.cpp - device-independent bitmaps drawn onto DCs: StretchDIBits and
+// SetDIBitsToDevice. Packed DIBs of 1, 4, 8, 24 and 32 bits per pixel,
+// uncompressed, bottom-up (positive height) or top-down (negative height).
+//
+// The header is checked before a single pixel is read, and only rows and
+// columns inside the source rectangle and inside the DIB are read.
+#include "gdi/blit.h"
+
+#include <cstring>
+
+namespace w16::gdi {
+
+namespace {
+
+// The largest DIB drawn: 32767 pixels each way and 256 MB of bits.
+constexpr long long kMaxBits = 256LL * 1024 * 1024;
+
+struct DibInfo {
+    int width = 0, height = 0;  // height > 0
+    bool bottomUp = true;
+    int bpp = 0;
+    std::size_t stride = 0;
+    std::uint32_t lut32[256] = {};
+    std::uint8_t lut1[256] = {};
+};
+
+std::uint32_t QuadPixel(const RGBQUAD& q) {
+    return (static_cast<std::uint32_t>(q.rgbRed) << 16) | (static_cast<std::uint32_t>(q.rgbGreen) << 8) |
+           q.rgbBlue;
+}
+
+// Fills `info` from the header; false when the header cannot be drawn.
+bool ReadHeader(DC& dc, const BITMAPINFO* bmi, UINT colorUse, DibInfo& info) {
+    const BITMAPINFOHEADER& h = bmi->bmiHeader;
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > 4096) return false;
+    if (h.biCompression != BI_RGB) return false;
+    if (colorUse != DIB_RGB_COLORS && colorUse != DIB_PAL_COLORS) return false;
+    const long long w = h.biWidth, hh = h.biHeight;
+    if (w <= 0 || w > 32767 || hh == 0 || hh < -32767 || hh > 32767) return false;
+    switch (h.biBitCount) {
+    case 1: case 4: case 8: case 24: case 32: break;
+    default: return false;
+    }
+    const long long stride = (w * h.biBitCount + 31) / 32 * 4;
+    const long long rows = hh < 0 ? -hh : hh;
+    if (stride * rows > kMaxBits) return false;
+    info.width = static_cast<int>(w);
+    info.height = static_cast<int>(rows);
+    info.bottomUp = hh > 0;
+    info.bpp = h.biBitCount;
+    info.stride = static_cast<std::size_t>(stride);
+    if (info.bpp > 8) return true;
+
+    // The colour table follows the header; biClrUsed 0 means a full table.
+    const unsigned full = 1u << info.bpp;
+    unsigned n = h.biClrUsed == 0 || h.biClrUsed > full ? full : static_cast<unsigned>(h.biClrUsed);
+    const auto* table = reinterpret_cast<const std::uint8_t*>(bmi) + h.biSize;
+    const Palette* pal = FindPalette(dc.st.palette);
+    for (unsigned i = 0; i < n; ++i) {
+        std::uint32_t px;
+        if (colorUse == DIB_RGB_COLORS) {
+            RGBQUAD q;
+            std::memcpy(&q, table + 4 * i, sizeof q);
+            px = QuadPixel(q);
+        } else {
+            WORD idx;
+            std::memcpy(&idx, table + 2 * i, sizeof idx);
+            px = 0;
+            if (pal && idx < pal->entries.size()) {
+                const PALETTEENTRY& e = pal->entries[idx];
+                px = (static_cast<std::uint32_t>(e.peRed) << 16) | (e.peGreen << 8) | e.peBlue;
+            }
+        }
+        info.lut32[i] = px;
+        info.lut1[i] = static_cast<std::uint8_t>(MonoOf(ToColorRef(px)));
+    }
+    // Indices beyond the table draw black.
+    return true;
+}
+
+class DibSource final : public RowSource {
+public:
+    DibSource(const DibInfo& info, const std::uint8_t* bits, int firstRow, int rowCount)
+        : info_(info), bits_(bits), firstRow_(firstRow), rowCount_(rowCount) {
+        if (info_.bpp == 4) {
+            for (int b = 0; b < 256; ++b) {
+                pair_[b][0] = info_.lut32[b >> 4];
+                pair_[b][1] = info_.lut32[b & 15];
+            }
+        }
+    }
+
+    int Width() const override { return info_.width; }
+    int Height() const override { return info_.height; }
+
+    // `sy` counts from the top of the picture. Rows outside the band the
+    // bits hold (SetDIBitsToDevice) never reach here: the caller cuts the
+    // source rectangle to it.
+    const std::uint8_t* Row(int sy) const {
+        int stored = info_.bottomUp ? info_.height - 1 - sy : sy;
+        return bits_ + static_cast<std::size_t>(stored - firstRow_) * info_.stride;
+    }
+
+    void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) override {
+        const std::uint8_t* row = Row(sy);
+        if (info_.bpp == 4 && ax.identity) {
+            Fetch4(row, ax.src0 + i0, n, out);
+            return;
+        }
+        for (int k = 0; k < n; ++k) out[k] = Pixel32(row, ax.Src(i0 + k));
+    }
+
+    void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) override {
+        const std::uint8_t* row = Row(sy);
+        for (int k = 0; k < n; ++k) {
+            int x = ax.Src(i0 + k);
+            if (info_.bpp <= 8) out[k] = info_.lut1[Index(row, x)];
+            else out[k] = static_cast<std::uint8_t>(MonoOf(ToColorRef(Pixel32(row, x))));
+        }
+    }
+
+    int FirstRow() const { return firstRow_; }
+    int RowCount() const { return rowCount_; }
+
+private:
+    int Index(const std::uint8_t* row, int x) const {
+        switch (info_.bpp) {
+        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+        default: return row[x];
+        }
+    }
+
+    std::uint32_t Pixel32(const std::uint8_t* row, int x) const {
+        if (info_.bpp <= 8) return info_.lut32[Index(row, x)];
+        const std::uint8_t* p = row + static_cast<std::size_t>(x) * (info_.bpp / 8);
+        return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+    }
+
+    // Two pixels per byte through a table of pixel pairs.
+    void Fetch4(const std::uint8_t* row, int x, int n, std::uint32_t* out) const {
+        int k = 0;
+        if (x & 1) {
+            if (n == 0) return;
+            out[k++] = info_.lut32[row[x >> 1] & 15];
+            ++x;
+        }
+        const std::uint8_t* p = row + (x >> 1);
+        for (; k + 1 < n; k += 2) {
+            std::memcpy(out + k, pair_[*p++], sizeof(std::uint32_t) * 2);
+        }
+        if (k < n) out[k] = info_.lut32[*p >> 4];
+    }
+
+    const DibInfo& info_;
+    const std::uint8_t* bits_;
+    int firstRow_, rowCount_;
+    std::uint32_t pair_[256][2] = {};
+};
+
+// Draws the source rectangle (sx, sy, sw, sh) of a DIB whose bits hold the
+// stored rows [firstRow, firstRow + rowCount); sy is counted from the bottom
+// row for a bottom-up DIB and from the top row for a top-down one.
+// Returns the number of source rows drawn from, or 0 on refusal.
+INT16 DrawDib(HDC hdc, int xd, int yd, int wd, int hd, int sx, int sy, int sw, int sh, const void* bits,
+              const BITMAPINFO* bmi, UINT colorUse, DWORD rop, int firstRow, int rowCount) {
+    DC* dc = FindDC(hdc);
+    if (!dc || !bits || !bmi) return 0;
+    DibInfo info;
+    if (!ReadHeader(*dc, bmi, colorUse, info)) return 0;
+    if (rowCount < 0) rowCount = info.height;
+    if (firstRow < 0 || firstRow > info.height) return 0;
+    rowCount = std::min(rowCount, info.height - firstRow);
+
+    if (sw < 0 || sh < 0) return 0;  // mirrored sources are not drawn
+    // The rows the bits hold, as picture rows counted from the top.
+    const int bandTop = info.bottomUp ? info.height - (firstRow + rowCount) : firstRow;
+    const int bandBottom = bandTop + rowCount;
+
+    BlitRect d = DeviceRect(dc->st, xd, yd, wd, hd);
+    BlitRect s{sx, info.bottomUp ? info.height - sy - sh : sy, sw, sh};
+    // Cut the source rectangle to the band, and the destination with it
+    // when sizes are equal; otherwise the engine's own bounds check cuts it.
+    int s0 = std::max(s.y, bandTop), s1 = std::min(s.y + s.h, bandBottom);
+    if (s0 >= s1 || sw == 0) return static_cast<INT16>(std::max(0, s1 - s0));
+    DibSource src(info, static_cast<const std::uint8_t*>(bits), firstRow, rowCount);
+    if (s0 != s.y || s1 != s.y + s.h) {
+        if (d.h != s.h) {
+            // Scale the destination rows to the part of the source that is kept.
+            long long dh = d.h;
+            int nd0 = static_cast<int>((s0 - s.y) * dh / s.h);
+            int nd1 = static_cast<int>((s1 - s.y) * dh / s.h);
+            d.y += nd0;
+            d.h = nd1 - nd0;
+        } else {
+            d.y += s0 - s.y;
+            d.h = s1 - s0;
+        }
+        s.y = s0;
+        s.h = s1 - s0;
+        if (d.h == 0) return static_cast<INT16>(s.h);
+    }
+    if (!Blit(*dc, d, &src, s, rop)) return 0;
+    int drawn = std::min(s.y + s.h, info.height) - std::max(s.y, 0);
+    return static_cast<INT16>(std::max(drawn, 0));
+}
+
+}  // namespace
+
+}  // namespace w16::gdi
+
+using namespace w16;
+using namespace w16::gdi;
+
+INT16 WINAPI StretchDIBits(HDC hdc, INT16 XDest, INT16 YDest, INT16 cxDest, INT16 cyDest, INT16 XSrc,
+                           INT16 YSrc, INT16 cxSrc, INT16 cySrc, const void FAR* lpvBits,
+                           const BITMAPINFO FAR* lpbmi, UINT fuColorUse, DWORD dwRop) {
+    return DrawDib(hdc, XDest, YDest, cxDest, cyDest, XSrc, YSrc, cxSrc, cySrc, lpvBits, lpbmi, fuColorUse,
+                   dwRop, 0, -1);
+}
+
+// The bits hold the stored rows uStartScan to uStartScan + cScanLines - 1.
+INT16 WINAPI SetDIBitsToDevice(HDC hdc, INT16 XDest, INT16 YDest, INT16 cx, INT16 cy, INT16 XSrc,
+                               INT16 YSrc, UINT uStartScan, UINT cScanLines, const void FAR* lpvBits,
+                               const BITMAPINFO FAR* lpbmi, UINT fuColorUse) {
+    return DrawDib(hdc, XDest, YDest, cx, cy, XSrc, YSrc, cx, cy, lpvBits, lpbmi, fuColorUse, SRCCOPY,
+                   static_cast<int>(uStartScan), static_cast<int>(cScanLines));
+}

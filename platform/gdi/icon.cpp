@@ -1,0 +1,196 @@
+// icon.cpp - icons: made from RT_ICON resource images or drawn for the
+// stock IDI_* pictures, drawn with their AND mask then their XOR image.
+#include "gdi/objects.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace w16::gdi {
+
+namespace {
+
+constexpr int kStockSize = 32;
+
+std::uint32_t IconPixel(const std::uint8_t* row, int bpp, int x, const std::uint32_t* lut) {
+    switch (bpp) {
+    case 1: return lut[(row[x >> 3] >> (7 - (x & 7))) & 1];
+    case 4: return lut[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+    case 8: return lut[row[x]];
+    default: {
+        const std::uint8_t* p = row + static_cast<std::size_t>(x) * (bpp / 8);
+        return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+    }
+    }
+}
+
+// --- stock pictures, drawn on a 32x32 grid
+struct Canvas {
+    Icon icon;
+    Canvas() {
+        icon.width = icon.height = kStockSize;
+        icon.xorPx.assign(kStockSize * kStockSize, 0);
+        icon.andMask.assign(kStockSize * kStockSize, 1);
+    }
+    void Set(int x, int y, std::uint32_t c) {
+        if (x < 0 || y < 0 || x >= kStockSize || y >= kStockSize) return;
+        icon.xorPx[static_cast<std::size_t>(y) * kStockSize + x] = c;
+        icon.andMask[static_cast<std::size_t>(y) * kStockSize + x] = 0;
+    }
+    void Disc(double cx, double cy, double r, std::uint32_t fill, std::uint32_t edge) {
+        for (int y = 0; y < kStockSize; ++y)
+            for (int x = 0; x < kStockSize; ++x) {
+                double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+                if (d <= r) Set(x, y, d > r - 1.2 ? edge : fill);
+            }
+    }
+    void Box(int l, int t, int r, int b, std::uint32_t c) {
+        for (int y = t; y < b; ++y)
+            for (int x = l; x < r; ++x) Set(x, y, c);
+    }
+    // A 5x7 glyph, each cell drawn as a 2x2 block centred on (cx, cy).
+    void Glyph(const char* const rows[7], int cx, int cy, std::uint32_t c) {
+        for (int gy = 0; gy < 7; ++gy)
+            for (int gx = 0; gx < 5; ++gx)
+                if (rows[gy][gx] == '#') Box(cx - 5 + gx * 2, cy - 7 + gy * 2, cx - 3 + gx * 2, cy - 5 + gy * 2, c);
+    }
+};
+
+const char* const kQuestion[7] = {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."};
+const char* const kBang[7] = {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."};
+const char* const kInfo[7] = {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."};
+
+Icon DrawStock(WORD id) {
+    Canvas c;
+    const std::uint32_t black = 0, white = 0xFFFFFF, red = 0xFF0000, blue = 0x0000FF, navy = 0x000080,
+                        yellow = 0xFFFF00;
+    switch (id) {
+    case 32512:  // IDI_APPLICATION: a window with a caption bar
+        c.Box(2, 4, 30, 28, black);
+        c.Box(3, 5, 29, 27, white);
+        c.Box(3, 5, 29, 9, navy);
+        break;
+    case 32513:  // IDI_HAND: a red stop disc with a white cross
+        c.Disc(16, 16, 15, red, black);
+        for (int i = -6; i <= 6; ++i) {
+            c.Box(16 + i - 1, 16 + i - 1, 16 + i + 2, 16 + i + 2, white);
+            c.Box(16 + i - 1, 16 - i - 1, 16 + i + 2, 16 - i + 2, white);
+        }
+        break;
+    case 32514:  // IDI_QUESTION
+        c.Disc(16, 16, 15, white, black);
+        c.Glyph(kQuestion, 16, 16, blue);
+        break;
+    case 32515:  // IDI_EXCLAMATION
+        c.Disc(16, 16, 15, yellow, black);
+        c.Glyph(kBang, 16, 16, black);
+        break;
+    case 32516:  // IDI_ASTERISK
+        c.Disc(16, 16, 15, white, black);
+        c.Glyph(kInfo, 16, 16, blue);
+        break;
+    default:
+        return Icon{};
+    }
+    return std::move(c.icon);
+}
+
+}  // namespace
+
+HICON CreateIconFromImage(const BYTE* image, DWORD size) {
+    if (!image || size < sizeof(BITMAPINFOHEADER)) return 0;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, image, sizeof h);
+    if (h.biSize < sizeof h || h.biSize > size || h.biCompression != BI_RGB) return 0;
+    if (h.biWidth <= 0 || h.biWidth > 256 || h.biHeight <= 0 || h.biHeight > 512 || h.biHeight % 2) return 0;
+    const int bpp = h.biBitCount;
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 24 && bpp != 32) return 0;
+    const int w = h.biWidth, ht = h.biHeight / 2;
+    std::size_t colors = bpp <= 8 ? (h.biClrUsed && h.biClrUsed < (1u << bpp) ? h.biClrUsed : 1u << bpp) : 0;
+    const std::size_t xorStride = static_cast<std::size_t>((w * bpp + 31) / 32 * 4);
+    const std::size_t andStride = static_cast<std::size_t>((w + 31) / 32 * 4);
+    const std::size_t need = h.biSize + colors * 4 + xorStride * ht + andStride * ht;
+    if (need > size) return 0;
+    std::uint32_t lut[256] = {};
+    for (std::size_t i = 0; i < colors; ++i) {
+        const BYTE* q = image + h.biSize + 4 * i;
+        lut[i] = (static_cast<std::uint32_t>(q[2]) << 16) | (static_cast<std::uint32_t>(q[1]) << 8) | q[0];
+    }
+    const BYTE* xorBits = image + h.biSize + colors * 4;
+    const BYTE* andBits = xorBits + xorStride * ht;
+    auto icon = std::make_unique<Icon>();
+    icon->width = w;
+    icon->height = ht;
+    icon->xorPx.resize(static_cast<std::size_t>(w) * ht);
+    icon->andMask.resize(static_cast<std::size_t>(w) * ht);
+    for (int y = 0; y < ht; ++y) {
+        // Rows are stored bottom row first.
+        const BYTE* xr = xorBits + xorStride * (ht - 1 - y);
+        const BYTE* ar = andBits + andStride * (ht - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            std::size_t at = static_cast<std::size_t>(y) * w + x;
+            icon->xorPx[at] = IconPixel(xr, bpp, x, lut);
+            icon->andMask[at] = (ar[x >> 3] >> (7 - (x & 7))) & 1;
+        }
+    }
+    icon->stock = true;  // icons belong to the platform, never listed
+    return AddObject(std::move(icon));
+}
+
+HICON StockIcon(WORD id) {
+    static std::map<WORD, HICON> made;
+    auto it = made.find(id);
+    if (it != made.end()) {
+        Icon* ic = FindIcon(it->second);
+        if (ic && ic->stockId == id) return it->second;
+    }
+    Icon pic = DrawStock(id);
+    if (pic.width == 0) return 0;
+    auto icon = std::make_unique<Icon>(std::move(pic));
+    icon->stockId = id;
+    icon->stock = true;
+    HICON h = AddObject(std::move(icon));
+    if (h) made[id] = h;
+    return h;
+}
+
+bool DecodeIcon(HICON hicon, IconImage& out) {
+    Icon* ic = FindIcon(hicon);
+    if (!ic) return false;
+    out.width = ic->width;
+    out.height = ic->height;
+    out.argb.resize(ic->xorPx.size());
+    for (std::size_t i = 0; i < ic->xorPx.size(); ++i)
+        out.argb[i] = ic->andMask[i] ? 0 : 0xFF000000u | ic->xorPx[i];
+    return true;
+}
+
+}  // namespace w16::gdi
+
+using namespace w16;
+using namespace w16::gdi;
+
+BOOL WINAPI DrawIcon(HDC hdc, INT16 x, INT16 y, HICON hicon) {
+    DC* dc = FindDC(hdc);
+    Icon* ic = FindIcon(hicon);
+    if (!dc || !ic) return FALSE;
+    Target t = TargetOf(*dc);
+    if (!t.surf) return FALSE;
+    IPoint p = ToDevice(dc->st, x, y);
+    const int bx = p.x + t.ox, by = p.y + t.oy;
+    Surface& s = *t.surf;
+    for (const IRect& pc : ClipPieces(t, {bx, by, bx + ic->width, by + ic->height})) {
+        for (int yy = pc.top; yy < pc.bottom; ++yy)
+            for (int xx = pc.left; xx < pc.right; ++xx) {
+                std::size_t src = static_cast<std::size_t>(yy - by) * ic->width + (xx - bx);
+                std::size_t dst = static_cast<std::size_t>(yy) * s.width + xx;
+                std::uint32_t keep = ic->andMask[src] ? 0xFFFFFFu : 0u;
+                if (s.bitsPerPixel == 1)
+                    s.mono[dst] = static_cast<std::uint8_t>(((s.mono[dst] & keep) ^ MonoOf(ToColorRef(ic->xorPx[src]))) & 1);
+                else
+                    s.px[dst] = (s.px[dst] & keep) ^ ic->xorPx[src];
+            }
+        Damage(s, pc);
+    }
+    return TRUE;
+}

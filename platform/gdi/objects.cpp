@@ -1,0 +1,367 @@
+// objects.cpp - the object table, stock objects, accounting and reset, and
+// the calls that work on any GDI object (SelectObject, DeleteObject,
+// GetObject, GetStockObject, UnrealizeObject).
+#include "gdi/objects.h"
+
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace w16::gdi {
+
+namespace {
+
+struct Table {
+    std::map<WORD, std::unique_ptr<Object>> objects;
+    WORD stock[DEFAULT_PALETTE + 3] = {};
+    WORD defaultBitmap = 0;
+    bool stockMade = false;
+};
+
+Table& T() {
+    static Table t;
+    return t;
+}
+
+std::string Hex(WORD h) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%04X", h);
+    return buf;
+}
+
+std::string SelectedIn(HandleKind kind, WORD h) {
+    std::string where;
+    for (const auto& [dh, obj] : T().objects) {
+        if (obj->kind != HandleKind::DC) continue;
+        const auto& st = static_cast<const DC&>(*obj).st;
+        bool in = false;
+        switch (kind) {
+        case HandleKind::Bitmap: in = st.bitmap == h; break;
+        case HandleKind::Brush: in = st.brush == h; break;
+        case HandleKind::Pen: in = st.pen == h; break;
+        case HandleKind::Palette: in = st.palette == h; break;
+        case HandleKind::Font: in = st.font == h; break;
+        default: break;
+        }
+        if (in) where += (where.empty() ? ", selected into DC " : ", ") + Hex(dh);
+    }
+    return where;
+}
+
+void ListLiveObjects(std::vector<LiveResource>& out) {
+    char buf[96];
+    for (const auto& [h, obj] : T().objects) {
+        if (obj->stock || obj->kind == HandleKind::Icon) continue;
+        LiveResource r;
+        r.handle = h;
+        switch (obj->kind) {
+        case HandleKind::DC: {
+            const auto& dc = static_cast<const DC&>(*obj);
+            r.kind = "dc";
+            if (dc.display)
+                r.detail = "display DC at (" + std::to_string(dc.origin.x) + ", " +
+                           std::to_string(dc.origin.y) + ")";
+            else
+                r.detail = "memory DC holding bitmap " + Hex(dc.st.bitmap);
+            break;
+        }
+        case HandleKind::Bitmap: {
+            const auto& bm = static_cast<const Bitmap&>(*obj);
+            r.kind = "bitmap";
+            std::snprintf(buf, sizeof buf, "%dx%d, %d bpp", bm.surf.width, bm.surf.height,
+                          bm.surf.bitsPerPixel);
+            r.detail = buf;
+            break;
+        }
+        case HandleKind::Brush: {
+            const auto& br = static_cast<const Brush&>(*obj);
+            r.kind = "brush";
+            std::snprintf(buf, sizeof buf, "solid 0x%06X", static_cast<unsigned>(br.color));
+            r.detail = br.hollow ? "hollow" : buf;
+            break;
+        }
+        case HandleKind::Pen: {
+            const auto& pen = static_cast<const Pen&>(*obj);
+            r.kind = "pen";
+            std::snprintf(buf, sizeof buf, "style %d width %d colour 0x%06X", pen.style, pen.width,
+                          static_cast<unsigned>(pen.color));
+            r.detail = buf;
+            break;
+        }
+        case HandleKind::Palette:
+            r.kind = "palette";
+            r.detail = std::to_string(static_cast<const Palette&>(*obj).entries.size()) + " entries";
+            break;
+        case HandleKind::Font:
+            r.kind = "font";
+            r.detail = static_cast<const Font&>(*obj).face;
+            break;
+        default:
+            r.kind = "gdi object";
+            break;
+        }
+        r.detail += SelectedIn(obj->kind, h);
+        out.push_back(std::move(r));
+    }
+}
+
+void ResetGdi() {
+    Table& t = T();
+    for (const auto& [h, obj] : t.objects) FreeHandle(h);
+    t.objects.clear();
+    std::memset(t.stock, 0, sizeof t.stock);
+    t.defaultBitmap = 0;
+    t.stockMade = false;
+    DestroyScreen();
+}
+
+WORD AddStock(std::unique_ptr<Object> obj) {
+    obj->stock = true;
+    return AddObject(std::move(obj));
+}
+
+WORD StockBrush(COLORREF c, bool hollow = false) {
+    auto b = std::make_unique<Brush>();
+    b->color = c;
+    b->hollow = hollow;
+    return AddStock(std::move(b));
+}
+
+WORD StockPen(int style, COLORREF c) {
+    auto p = std::make_unique<Pen>();
+    p->style = style;
+    p->color = c;
+    return AddStock(std::move(p));
+}
+
+// The twenty colours the system palette always holds.
+const PALETTEENTRY kDefaultPalette[20] = {
+    {0, 0, 0, 0},       {128, 0, 0, 0},     {0, 128, 0, 0},     {128, 128, 0, 0},
+    {0, 0, 128, 0},     {128, 0, 128, 0},   {0, 128, 128, 0},   {192, 192, 192, 0},
+    {192, 220, 192, 0}, {166, 202, 240, 0}, {255, 251, 240, 0}, {160, 160, 164, 0},
+    {128, 128, 128, 0}, {255, 0, 0, 0},     {0, 255, 0, 0},     {255, 255, 0, 0},
+    {0, 0, 255, 0},     {255, 0, 255, 0},   {0, 255, 255, 0},   {255, 255, 255, 0},
+};
+
+void MakeStock() {
+    Table& t = T();
+    if (t.stockMade) return;
+    t.stockMade = true;
+    t.stock[WHITE_BRUSH] = StockBrush(RGB(255, 255, 255));
+    t.stock[LTGRAY_BRUSH] = StockBrush(RGB(192, 192, 192));
+    t.stock[GRAY_BRUSH] = StockBrush(RGB(128, 128, 128));
+    t.stock[DKGRAY_BRUSH] = StockBrush(RGB(64, 64, 64));
+    t.stock[BLACK_BRUSH] = StockBrush(RGB(0, 0, 0));
+    t.stock[NULL_BRUSH] = StockBrush(0, true);
+    t.stock[WHITE_PEN] = StockPen(PS_SOLID, RGB(255, 255, 255));
+    t.stock[BLACK_PEN] = StockPen(PS_SOLID, RGB(0, 0, 0));
+    t.stock[NULL_PEN] = StockPen(PS_NULL, 0);
+    t.stock[SYSTEM_FONT] = AddStock(std::make_unique<Font>());
+    auto pal = std::make_unique<Palette>();
+    pal->entries.assign(std::begin(kDefaultPalette), std::end(kDefaultPalette));
+    t.stock[DEFAULT_PALETTE] = AddStock(std::move(pal));
+    auto bm = std::make_unique<Bitmap>();
+    bm->surf.width = bm->surf.height = 1;
+    bm->surf.bitsPerPixel = 1;
+    bm->surf.mono.assign(1, 0);
+    t.defaultBitmap = AddStock(std::move(bm));
+}
+
+template <class T_>
+T_* Find(WORD h, HandleKind kind) {
+    if (h == 0) return nullptr;
+    return Lookup<T_>(h, kind);
+}
+
+}  // namespace
+
+void EnsureInit() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    RegisterLister("gdi", ListLiveObjects);
+    RegisterReset("gdi", ResetGdi);
+}
+
+// Registered at load as well, so that GDI resets after the parts built on
+// it (USER's windows hold display DCs).
+namespace {
+const bool kRegistered = (EnsureInit(), true);
+}
+
+WORD AddObject(std::unique_ptr<Object> obj) {
+    EnsureInit();
+    Table& t = T();
+    for (;;) {
+        WORD h = AllocHandle(obj->kind, obj.get());
+        if (h == 0) return 0;
+        // Brush values 1 to 21 stand for system colours wherever a brush is
+        // taken, so no real brush may carry one. Handles go round, so the
+        // next one is larger.
+        if (obj->kind == HandleKind::Brush && h <= COLOR_BTNHIGHLIGHT + 1) {
+            FreeHandle(h);
+            continue;
+        }
+        t.objects.emplace(h, std::move(obj));
+        return h;
+    }
+}
+
+void RemoveObject(WORD h) {
+    auto& objs = T().objects;
+    auto it = objs.find(h);
+    if (it == objs.end()) return;
+    FreeHandle(h);
+    objs.erase(it);
+}
+
+const std::map<WORD, std::unique_ptr<Object>>& AllObjects() { return T().objects; }
+
+DC* FindDC(HDC h) { return Find<DC>(h, HandleKind::DC); }
+Bitmap* FindBitmap(HBITMAP h) { return Find<Bitmap>(h, HandleKind::Bitmap); }
+Brush* FindBrush(HBRUSH h) { return Find<Brush>(h, HandleKind::Brush); }
+Pen* FindPen(HPEN h) { return Find<Pen>(h, HandleKind::Pen); }
+Palette* FindPalette(HPALETTE h) { return Find<Palette>(h, HandleKind::Palette); }
+Font* FindFont(HFONT h) { return Find<Font>(h, HandleKind::Font); }
+Icon* FindIcon(HICON h) { return Find<Icon>(h, HandleKind::Icon); }
+
+HGDIOBJ Stock(int index) {
+    MakeStock();
+    return T().stock[index];
+}
+
+HBITMAP DefaultBitmap() {
+    MakeStock();
+    return T().defaultBitmap;
+}
+
+bool IsStockObject(HGDIOBJ h) {
+    auto& objs = T().objects;
+    auto it = objs.find(h);
+    return it != objs.end() && it->second->stock;
+}
+
+BrushColor ResolveBrush(HBRUSH h) {
+    BrushColor bc;
+    if (h >= 1 && h <= COLOR_BTNHIGHLIGHT + 1) {
+        bc.valid = true;
+        bc.color = GetSysColor(static_cast<INT16>(h - 1));
+        return bc;
+    }
+    if (Brush* b = FindBrush(h)) {
+        bc.valid = true;
+        bc.hollow = b->hollow;
+        bc.color = b->color;
+    }
+    return bc;
+}
+
+}  // namespace w16::gdi
+
+using namespace w16;
+using namespace w16::gdi;
+
+HGDIOBJ WINAPI GetStockObject(INT16 fnObject) {
+    switch (fnObject) {
+    case WHITE_BRUSH: case LTGRAY_BRUSH: case GRAY_BRUSH: case DKGRAY_BRUSH:
+    case BLACK_BRUSH: case NULL_BRUSH: case WHITE_PEN: case BLACK_PEN: case NULL_PEN:
+    case SYSTEM_FONT: case DEFAULT_PALETTE:
+        return Stock(fnObject);
+    case 10: case 11: case 12: case 14: case 16: case 17:
+        // The other stock fonts are the system font until text arrives.
+        return Stock(SYSTEM_FONT);
+    default:
+        return 0;
+    }
+}
+
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
+    DC* dc = FindDC(hdc);
+    if (!dc || h == 0) return 0;
+    DCState& st = dc->st;
+    switch (KindOf(h)) {
+    case HandleKind::Brush:
+        if (!FindBrush(h)) return 0;
+        return std::exchange(st.brush, h);
+    case HandleKind::Pen:
+        if (!FindPen(h)) return 0;
+        return std::exchange(st.pen, h);
+    case HandleKind::Font:
+        if (!FindFont(h)) return 0;
+        return std::exchange(st.font, h);
+    case HandleKind::Bitmap: {
+        Bitmap* bm = FindBitmap(h);
+        if (!bm || dc->display) return 0;
+        if (h == st.bitmap) return h;
+        // A bitmap lives in one memory DC at a time; the shared default
+        // bitmap of new memory DCs is the exception.
+        if (!bm->stock) {
+            for (const auto& [oh, obj] : AllObjects())
+                if (obj->kind == HandleKind::DC && static_cast<DC&>(*obj).st.bitmap == h) return 0;
+        }
+        return std::exchange(st.bitmap, h);
+    }
+    default:
+        return 0;
+    }
+}
+
+BOOL WINAPI DeleteObject(HGDIOBJ h) {
+    auto& objs = AllObjects();
+    auto it = objs.find(h);
+    if (it == objs.end()) return FALSE;
+    Object& obj = *it->second;
+    if (obj.stock) return FALSE;  // stock objects are never deleted
+    switch (obj.kind) {
+    case HandleKind::Bitmap: case HandleKind::Brush: case HandleKind::Pen:
+    case HandleKind::Palette: case HandleKind::Font:
+        break;
+    default:
+        return FALSE;  // DCs go through DeleteDC, icons are the platform's
+    }
+    for (const auto& [dh, o] : objs) {
+        if (o->kind != HandleKind::DC) continue;
+        const DCState& st = static_cast<DC&>(*o).st;
+        if (st.bitmap == h || st.brush == h || st.pen == h || st.palette == h || st.font == h) {
+            char buf[96];
+            std::snprintf(buf, sizeof buf, "DeleteObject: %s 0x%04X is still selected into DC 0x%04X",
+                          HandleKindName(obj.kind), h, dh);
+            ReportMisuse(buf);
+            return FALSE;
+        }
+    }
+    RemoveObject(h);
+    return TRUE;
+}
+
+INT16 WINAPI GetObject(HGDIOBJ h, INT16 cbBuffer, void FAR* lpvObject) {
+    if (Bitmap* bm = FindBitmap(h)) {
+        BITMAP info{};
+        info.bmType = 0;
+        info.bmWidth = static_cast<INT16>(bm->surf.width);
+        info.bmHeight = static_cast<INT16>(bm->surf.height);
+        info.bmWidthBytes = static_cast<INT16>(bm->surf.bitsPerPixel == 1 ? (bm->surf.width + 15) / 16 * 2
+                                                                          : bm->surf.width * 4);
+        info.bmPlanes = 1;
+        info.bmBitsPixel = static_cast<BYTE>(bm->surf.bitsPerPixel);
+        info.bmBits = nullptr;
+        if (!lpvObject) return sizeof info;
+        int n = cbBuffer < static_cast<int>(sizeof info) ? cbBuffer : static_cast<int>(sizeof info);
+        if (n <= 0) return 0;
+        std::memcpy(lpvObject, &info, static_cast<std::size_t>(n));
+        return static_cast<INT16>(n);
+    }
+    if (Palette* pal = FindPalette(h)) {
+        // A palette answers with its number of entries.
+        if (!lpvObject) return sizeof(WORD);
+        if (cbBuffer < static_cast<int>(sizeof(WORD))) return 0;
+        WORD n = static_cast<WORD>(pal->entries.size());
+        std::memcpy(lpvObject, &n, sizeof n);
+        return sizeof(WORD);
+    }
+    return 0;
+}
+
+BOOL WINAPI UnrealizeObject(HGDIOBJ h) {
+    return (FindPalette(h) || FindBrush(h)) ? TRUE : FALSE;
+}

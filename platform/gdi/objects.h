@@ -1,0 +1,143 @@
+// objects.h - GDI's own objects (DCs, bitmaps, brushes, pens, palettes,
+// fonts, icons), the table that owns them and the lookups every drawing
+// call shares. Internal to platform/gdi.
+#pragma once
+
+#include "gdi/device.h"
+#include "kernel/core.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace w16::gdi {
+
+struct Object {
+    explicit Object(HandleKind k) : kind(k) {}
+    virtual ~Object() = default;
+    HandleKind kind;
+    bool stock = false;
+};
+
+struct Bitmap : Object {
+    Bitmap() : Object(HandleKind::Bitmap) {}
+    Surface surf;
+};
+
+struct Brush : Object {
+    Brush() : Object(HandleKind::Brush) {}
+    COLORREF color = 0;
+    bool hollow = false;
+};
+
+struct Pen : Object {
+    Pen() : Object(HandleKind::Pen) {}
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+};
+
+struct Palette : Object {
+    Palette() : Object(HandleKind::Palette) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
+// Text is not drawn yet; a font is a named placeholder that can be selected.
+struct Font : Object {
+    Font() : Object(HandleKind::Font) {}
+    std::string face = "System";
+};
+
+struct Icon : Object {
+    Icon() : Object(HandleKind::Icon) {}
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> xorPx;  // 0x00RRGGBB, rows top to bottom
+    std::vector<std::uint8_t> andMask; // 1: keep the destination
+    WORD stockId = 0;                  // IDI_* of a stock icon, else 0
+};
+
+// The part of a DC that SaveDC keeps.
+struct DCState {
+    HBITMAP bitmap = 0;
+    HBRUSH brush = 0;
+    HPEN pen = 0;
+    HPALETTE palette = 0;
+    HFONT font = 0;
+    COLORREF text = RGB(0, 0, 0);
+    COLORREF bk = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    int stretchMode = BLACKONWHITE;
+    int mapMode = MM_TEXT;
+    POINT winOrg{0, 0}, winExt{1, 1}, vpOrg{0, 0}, vpExt{1, 1};
+    POINT pos{0, 0};
+};
+
+struct DC : Object {
+    DC() : Object(HandleKind::DC) {}
+    bool display = false;
+    POINT origin{0, 0};        // display DCs: where (0, 0) lies on the screen
+    std::vector<RECT> clip;    // display DCs: visible part, screen coordinates
+    DCState st;
+    std::vector<DCState> saved;
+};
+
+// --- the object table
+void EnsureInit();  // registers the lister and the reset once
+// Hands out a handle for a new object; 0 when the handle space is full.
+WORD AddObject(std::unique_ptr<Object> obj);
+void RemoveObject(WORD h);
+const std::map<WORD, std::unique_ptr<Object>>& AllObjects();
+
+DC* FindDC(HDC h);
+Bitmap* FindBitmap(HBITMAP h);
+Brush* FindBrush(HBRUSH h);
+Pen* FindPen(HPEN h);
+Palette* FindPalette(HPALETTE h);
+Font* FindFont(HFONT h);
+Icon* FindIcon(HICON h);
+
+HGDIOBJ Stock(int index);  // GetStockObject without the range check
+HBITMAP DefaultBitmap();   // the shared 1x1 monochrome bitmap of new memory DCs
+
+// A brush as drawing sees it: a handle, or a system colour index + 1.
+struct BrushColor {
+    bool valid = false;
+    bool hollow = false;
+    COLORREF color = 0;
+};
+BrushColor ResolveBrush(HBRUSH h);
+
+// --- drawing targets
+// Where a DC draws: its surface, the offset of device (0, 0) on it, and the
+// clip (null: the whole surface).
+struct Target {
+    Surface* surf = nullptr;
+    int ox = 0, oy = 0;
+    const std::vector<RECT>* clip = nullptr;
+};
+Target TargetOf(DC& dc);
+// A surface-coordinate rectangle cut to the surface and to the clip;
+// empty pieces are left out. Coordinates are plain ints, right/bottom
+// exclusive.
+struct IRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool Empty() const { return right <= left || bottom <= top; }
+};
+std::vector<IRect> ClipPieces(const Target& t, IRect r);
+void Damage(Surface& s, const IRect& r);
+
+// Logical to device coordinates (device = the DC's own pixels, before the
+// display origin). Results are not limited to 16 bits.
+struct IPoint {
+    int x = 0, y = 0;
+};
+IPoint ToDevice(const DCState& st, int x, int y);
+IPoint ToLogical(const DCState& st, int x, int y);
+
+// A pixel in the format of a surface: 0x00RRGGBB, or 0/1 for monochrome.
+std::uint32_t MonoOf(COLORREF c);  // nearest of black (0) and white (1)
+std::uint32_t SurfacePixel(const Surface& s, COLORREF c);
+
+}  // namespace w16::gdi

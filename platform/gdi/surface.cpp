@@ -1,0 +1,182 @@
+// surface.cpp - pixel surfaces, the screen and its damage record, and the
+// clipping that every drawing call goes through.
+#include "gdi/objects.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace w16::gdi {
+
+namespace {
+
+std::unique_ptr<Surface>& ScreenPtr() {
+    static std::unique_ptr<Surface> screen;
+    return screen;
+}
+
+// Damage lists are merged once they pass this many rectangles, and handed
+// out with at most kDamageOut.
+constexpr std::size_t kDamageKeep = 64;
+constexpr std::size_t kDamageOut = 8;
+
+IRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+RECT ToRect(const IRect& r) {
+    return {static_cast<INT16>(r.left), static_cast<INT16>(r.top), static_cast<INT16>(r.right),
+            static_cast<INT16>(r.bottom)};
+}
+
+IRect Intersect(const IRect& a, const IRect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+IRect Bounds(const IRect& a, const IRect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+long long Area(const IRect& r) {
+    return r.Empty() ? 0 : static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+}
+
+// Overlapping or touching along an edge.
+bool Touch(const IRect& a, const IRect& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Merges touching rectangles whose bounding box wastes nothing, then joins
+// the cheapest pairs until at most `limit` remain.
+void MergeDamage(std::vector<RECT>& list, std::size_t limit) {
+    std::vector<IRect> r;
+    r.reserve(list.size());
+    for (const RECT& rc : list) r.push_back(FromRect(rc));
+    bool merged = true;
+    while (merged) {
+        merged = false;
+        for (std::size_t i = 0; i < r.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < r.size() && !merged; ++j) {
+                IRect b = Bounds(r[i], r[j]);
+                bool contains = Area(Intersect(r[i], r[j])) == Area(r[j]) ||
+                                Area(Intersect(r[i], r[j])) == Area(r[i]);
+                if (contains || (Touch(r[i], r[j]) &&
+                                 Area(b) <= Area(r[i]) + Area(r[j]) - Area(Intersect(r[i], r[j])))) {
+                    r[i] = b;
+                    r.erase(r.begin() + static_cast<long>(j));
+                    merged = true;
+                }
+            }
+    }
+    while (r.size() > limit) {
+        std::size_t bi = 0, bj = 1;
+        long long best = LLONG_MAX;
+        for (std::size_t i = 0; i < r.size(); ++i)
+            for (std::size_t j = i + 1; j < r.size(); ++j) {
+                long long cost = Area(Bounds(r[i], r[j])) - Area(r[i]) - Area(r[j]);
+                if (cost < best) best = cost, bi = i, bj = j;
+            }
+        r[bi] = Bounds(r[bi], r[bj]);
+        r.erase(r.begin() + static_cast<long>(bj));
+    }
+    list.clear();
+    for (const IRect& x : r) list.push_back(ToRect(x));
+}
+
+// Appends `r` minus every rectangle already in `out`.
+void AddDisjoint(std::vector<IRect>& out, IRect r) {
+    std::vector<IRect> parts{r};
+    for (const IRect& o : out) {
+        std::vector<IRect> next;
+        for (const IRect& p : parts) {
+            IRect x = Intersect(p, o);
+            if (x.Empty()) {
+                next.push_back(p);
+                continue;
+            }
+            if (p.top < x.top) next.push_back({p.left, p.top, p.right, x.top});
+            if (x.bottom < p.bottom) next.push_back({p.left, x.bottom, p.right, p.bottom});
+            if (p.left < x.left) next.push_back({p.left, x.top, x.left, x.bottom});
+            if (x.right < p.right) next.push_back({x.right, x.top, p.right, x.bottom});
+        }
+        parts.swap(next);
+        if (parts.empty()) return;
+    }
+    out.insert(out.end(), parts.begin(), parts.end());
+}
+
+}  // namespace
+
+void Surface::AddDamage(const RECT& rc) {
+    if (!trackDamage) return;
+    IRect r = Intersect(FromRect(rc), {0, 0, width, height});
+    if (r.Empty()) return;
+    damage.push_back(ToRect(r));
+    if (damage.size() > kDamageKeep) MergeDamage(damage, kDamageOut);
+}
+
+void Damage(Surface& s, const IRect& r) {
+    if (!s.trackDamage || r.Empty()) return;
+    // Surfaces are at most 32767 pixels each way, so the rectangle fits.
+    s.AddDamage(ToRect(r));
+}
+
+void CreateScreen(int width, int height, std::uint32_t fill) {
+    EnsureInit();
+    auto s = std::make_unique<Surface>();
+    s->width = std::clamp(width, 1, 32767);
+    s->height = std::clamp(height, 1, 32767);
+    s->bitsPerPixel = 32;
+    s->px.assign(static_cast<std::size_t>(s->width) * s->height, fill & 0xFFFFFF);
+    s->trackDamage = true;
+    s->damage.push_back({0, 0, static_cast<INT16>(s->width), static_cast<INT16>(s->height)});
+    ScreenPtr() = std::move(s);
+}
+
+Surface& Screen() {
+    static Surface none;
+    return ScreenPtr() ? *ScreenPtr() : none;
+}
+
+bool HaveScreen() { return ScreenPtr() != nullptr; }
+
+void DestroyScreen() { ScreenPtr().reset(); }
+
+std::vector<RECT> TakeScreenDamage() {
+    std::vector<RECT> out;
+    if (!HaveScreen()) return out;
+    out.swap(Screen().damage);
+    MergeDamage(out, kDamageOut);
+    return out;
+}
+
+Target TargetOf(DC& dc) {
+    Target t;
+    if (dc.display) {
+        if (!HaveScreen()) return t;
+        t.surf = &Screen();
+        t.ox = dc.origin.x;
+        t.oy = dc.origin.y;
+        t.clip = &dc.clip;
+    } else if (Bitmap* bm = FindBitmap(dc.st.bitmap)) {
+        t.surf = &bm->surf;
+    }
+    return t;
+}
+
+std::vector<IRect> ClipPieces(const Target& t, IRect r) {
+    std::vector<IRect> out;
+    if (!t.surf) return out;
+    r = Intersect(r, {0, 0, t.surf->width, t.surf->height});
+    if (r.Empty()) return out;
+    if (!t.clip) {
+        out.push_back(r);
+        return out;
+    }
+    for (const RECT& c : *t.clip) {
+        IRect x = Intersect(r, FromRect(c));
+        if (!x.Empty()) AddDisjoint(out, x);
+    }
+    return out;
+}
+
+}  // namespace w16::gdi
