@@ -1,6 +1,7 @@
 // modules.cpp - the registry of loaded modules and libraries.
 #include "kernel/core.h"
 #include "kernel/ansi.h"
+#include "kernel/internal.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -56,6 +57,7 @@ HINSTANCE Register(Registry& r, std::unique_ptr<Module> m) {
 }
 
 void Unload(std::unique_ptr<Module> m) {
+    detail::ForgetModuleResources(m->hInstance);
     FreeHandle(m->hInstance);
     if (m->dl) dlclose(m->dl);
 }

@@ -1,0 +1,211 @@
+// memory.cpp - global memory: movable and fixed blocks behind 16-bit
+// handles, with lock counts. A block's bytes stay where they are while it
+// is locked; GlobalReAlloc may move an unlocked block.
+#include "kernel/core.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace w16 {
+namespace {
+
+// The classic ceiling for one block (16 MB less 64 KB); larger requests fail.
+constexpr DWORD kMaxBlock = 0x00FF0000;
+// What a block holds before anyone writes it, when not asked to zero it:
+// never the zero bytes that a caller could take for granted.
+constexpr std::uint8_t kFreshByte = 0xCD;
+
+struct Block {
+    HGLOBAL handle = 0;
+    UINT flags = 0;
+    DWORD size = 0;
+    unsigned locks = 0;
+    std::unique_ptr<std::uint8_t[]> bytes;
+};
+
+struct Heap {
+    std::recursive_mutex lock;
+    std::map<HGLOBAL, std::unique_ptr<Block>> blocks;
+    std::map<std::uintptr_t, Block*> byAddress;  // start address to block
+};
+
+Heap& heap() {
+    static Heap h;
+    return h;
+}
+
+std::unique_ptr<std::uint8_t[]> NewBytes(DWORD size) {
+    // One byte at least, so that every block has an address of its own.
+    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size ? size : 1]);
+}
+
+Block* Find(Heap& h, HGLOBAL handle) {
+    if (!handle) return nullptr;
+    auto it = h.blocks.find(handle);
+    return it == h.blocks.end() ? nullptr : it->second.get();
+}
+
+std::string HandleText(HGLOBAL h) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(h));
+    return buf;
+}
+
+struct Registration {
+    Registration() {
+        RegisterLister("global", [](std::vector<LiveResource>& out) {
+            Heap& h = heap();
+            std::lock_guard guard(h.lock);
+            for (auto& [handle, b] : h.blocks) {
+                out.push_back({"global", handle,
+                               "size " + std::to_string(b->size) + ", locks " + std::to_string(b->locks) +
+                                   ((b->flags & GMEM_MOVEABLE) ? ", movable" : ", fixed")});
+            }
+        });
+        RegisterReset("global", [] {
+            Heap& h = heap();
+            std::lock_guard guard(h.lock);
+            for (auto& [handle, b] : h.blocks) FreeHandle(handle);
+            h.blocks.clear();
+            h.byAddress.clear();
+        });
+    }
+} registration;
+
+}  // namespace
+}  // namespace w16
+
+using namespace w16;
+
+HGLOBAL WINAPI GlobalAlloc(UINT fuAlloc, DWORD cbAlloc) {
+    if (ShouldFail("GlobalAlloc") || cbAlloc > kMaxBlock) return 0;
+    auto b = std::make_unique<Block>();
+    b->bytes = NewBytes(cbAlloc);
+    if (!b->bytes) return 0;
+    std::memset(b->bytes.get(), (fuAlloc & GMEM_ZEROINIT) ? 0 : kFreshByte, cbAlloc ? cbAlloc : 1);
+    b->flags = fuAlloc & (GMEM_MOVEABLE | GMEM_DISCARDABLE | GMEM_SHARE | GMEM_ZEROINIT);
+    b->size = cbAlloc;
+    Heap& h = heap();
+    std::lock_guard guard(h.lock);
+    HGLOBAL handle = AllocHandle(HandleKind::Global, b.get());
+    if (!handle) return 0;
+    b->handle = handle;
+    h.byAddress[reinterpret_cast<std::uintptr_t>(b->bytes.get())] = b.get();
+    h.blocks.emplace(handle, std::move(b));
+    return handle;
+}
+
+HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hglb, DWORD cbNewSize, UINT fuAlloc) {
+    Heap& h = heap();
+    std::lock_guard guard(h.lock);
+    Block* b = Find(h, hglb);
+    if (!b) {
+        if (hglb) ReportMisuse("GlobalReAlloc of a handle that is not a live block (" + HandleText(hglb) + ")");
+        return 0;
+    }
+    if (fuAlloc & GMEM_MODIFY) {
+        // Changes the block's attributes only.
+        b->flags = (b->flags & ~(GMEM_MOVEABLE | GMEM_DISCARDABLE)) | (fuAlloc & (GMEM_MOVEABLE | GMEM_DISCARDABLE));
+        return hglb;
+    }
+    if (ShouldFail("GlobalReAlloc") || cbNewSize > kMaxBlock) return 0;
+    // A locked block has an address in use, so it cannot move.
+    if (b->locks > 0) return 0;
+    auto bytes = NewBytes(cbNewSize);
+    if (!bytes) return 0;
+    DWORD keep = b->size < cbNewSize ? b->size : cbNewSize;
+    if (keep) std::memcpy(bytes.get(), b->bytes.get(), keep);
+    if (cbNewSize > keep) std::memset(bytes.get() + keep, (fuAlloc & GMEM_ZEROINIT) ? 0 : kFreshByte, cbNewSize - keep);
+    h.byAddress.erase(reinterpret_cast<std::uintptr_t>(b->bytes.get()));
+    b->bytes = std::move(bytes);
+    b->size = cbNewSize;
+    h.byAddress[reinterpret_cast<std::uintptr_t>(b->bytes.get())] = b;
+    return hglb;
+}
+
+HGLOBAL WINAPI GlobalFree(HGLOBAL hglb) {
+    if (!hglb) return 0;
+    Heap& h = heap();
+    std::lock_guard guard(h.lock);
+    auto it = h.blocks.find(hglb);
+    if (it == h.blocks.end()) {
+        ReportMisuse("GlobalFree of a handle that is not a live block (" + HandleText(hglb) + ")");
+        return hglb;
+    }
+    Block* b = it->second.get();
+    // Freed anyway, as the classic platform does, but it is the caller's fault.
+    if (b->locks > 0) {
+        ReportMisuse("GlobalFree of block " + HandleText(hglb) + " while it is locked " + std::to_string(b->locks) +
+                     " time(s)");
+    }
+    h.byAddress.erase(reinterpret_cast<std::uintptr_t>(b->bytes.get()));
+    FreeHandle(hglb);
+    h.blocks.erase(it);
+    return 0;
+}
+
+void FAR* WINAPI GlobalLock(HGLOBAL hglb) {
+    if (!hglb) return nullptr;
+    Heap& h = heap();
+    std::lock_guard guard(h.lock);
+    Block* b = Find(h, hglb);
+    if (!b) {
+        ReportMisuse("GlobalLock of a handle that is not a live block (" + HandleText(hglb) + ")");
+        return nullptr;
+    }
+    ++b->locks;
+    return b->bytes.get();
+}
+
+BOOL WINAPI GlobalUnlock(HGLOBAL hglb) {
+    if (!hglb) return FALSE;
+    Heap& h = heap();
+    std::lock_guard guard(h.lock);
+    Block* b = Find(h, hglb);
+    if (!b) {
+        ReportMisuse("GlobalUnlock of a handle that is not a live block (" + HandleText(hglb) + ")");
+        return FALSE;
+    }
+    if (b->locks == 0) {
+        ReportMisuse("GlobalUnlock of block " + HandleText(hglb) + ", which is not locked");
+        return FALSE;
+    }
+    --b->locks;
+    return b->locks > 0 ? TRUE : FALSE;
+}
+
+DWORD WINAPI GlobalSize(HGLOBAL hglb) {
+    Heap& h = heap();
+    std::lock_guard guard(h.lock);
+    Block* b = Find(h, hglb);
+    return b ? b->size : 0;
+}
+
+HGLOBAL WINAPI GlobalHandle(const void FAR* lpMem) {
+    if (!lpMem) return 0;
+    auto addr = reinterpret_cast<std::uintptr_t>(lpMem);
+    Heap& h = heap();
+    std::lock_guard guard(h.lock);
+    auto it = h.byAddress.upper_bound(addr);
+    if (it == h.byAddress.begin()) return 0;
+    --it;
+    Block* b = it->second;
+    DWORD extent = b->size ? b->size : 1;
+    return addr - it->first < extent ? b->handle : 0;
+}
+
+UINT WINAPI GlobalFlags(HGLOBAL hglb) {
+    Heap& h = heap();
+    std::lock_guard guard(h.lock);
+    Block* b = Find(h, hglb);
+    if (!b) return 0;
+    unsigned locks = b->locks > 0xFF ? 0xFF : b->locks;
+    return static_cast<UINT>(locks | (b->flags & GMEM_DISCARDABLE));
+}
+
+void WINAPI hmemcpy(void FAR* lpDest, const void FAR* lpSrc, LONG cb) {
+    if (cb <= 0 || !lpDest || !lpSrc) return;
+    std::memmove(lpDest, lpSrc, static_cast<std::size_t>(cb));
+}
