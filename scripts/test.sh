@@ -17,3 +17,10 @@ echo "== sanitizer build"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$ROOT/build-asan" -j"$JOBS" --output-on-failure
+
+echo "== fuzz build (clang, libFuzzer)"
+CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DZORBEL_FUZZ=ON -DZORBEL_TESTS=OFF -DZORBEL_BENCH=OFF >/dev/null
+cmake --build "$ROOT/build-fuzz" -j"$JOBS" --target dibfile_fuzz
+echo "== fuzz runs"
+ctest --test-dir "$ROOT/build-fuzz" --output-on-failure

@@ -48,6 +48,13 @@ BOOL DibFitsBlock(const BITMAPINFOHEADER FAR *lpbi, DWORD cbBlock)
     int64_t llRows;
     int64_t llHeight;
 
+    /* The drawing calls find the colour table right behind the header as
+     * biSize measures it, and take a count of 0 as a full table; the block
+     * keeps its table at offset 40 with biClrUsed entries. */
+    if (lpbi->biSize != CB_DIB_HEADER)
+        return FALSE;
+    if (lpbi->biClrUsed == 0 && lpbi->biBitCount <= 8)
+        return FALSE;
     if ((int64_t)CB_DIB_HEADER + (int64_t)lpbi->biClrUsed * 4 + lpbi->biSizeImage > cbBlock)
         return FALSE;
 

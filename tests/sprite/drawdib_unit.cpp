@@ -230,19 +230,24 @@ TEST_F(DrawDibTest, BlockThatDoesNotHoldItsHeaderIsNotDrawn) {
         LONG w, h;
         WORD bits;
         DWORD clrUsed, sizeImage;
+        DWORD biSize = 40;
     } cases[] = {
         {"rows beyond the bits", 40 + 1024 + 16, 100, 100, 8, 256, 16},
         {"top-down rows beyond the bits", 40 + 1024 + 16, 100, -100, 8, 256, 16},
         {"bits beyond the block", 40 + 64 + 16, 8, 4, 4, 16, 4000},
         {"table beyond the block", 40 + 64 + 16, 8, 4, 4, 0x10000, 16},
         {"shorter than a header", 20, 8, 4, 4, 0, 0},
+        // A longer header puts the table where the block has none.
+        {"header longer than 40", 40 + 64 + 16, 8, 4, 4, 16, 16, 2048},
+        // A count of 0 stands for a full table that the block lacks.
+        {"no colour count", 40 + 16, 4, 4, 4, 0, 16},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, c.cbBlock);
         auto* p = static_cast<std::uint8_t*>(GlobalLock(h));
         if (c.cbBlock >= 40) {
-            BITMAPINFOHEADER bi = {40, c.w, c.h, 1, c.bits, BI_RGB, c.sizeImage, 0, 0, c.clrUsed, 0};
+            BITMAPINFOHEADER bi = {c.biSize, c.w, c.h, 1, c.bits, BI_RGB, c.sizeImage, 0, 0, c.clrUsed, 0};
             std::memcpy(p, &bi, sizeof bi);
         }
         GlobalUnlock(h);
