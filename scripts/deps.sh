@@ -9,7 +9,7 @@ PACKAGES=(
   libsdl2-dev libgif-dev libpng-dev libpixman-1-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   clang libclang-rt-dev
-  xvfb xdotool x11-utils
+  xvfb xdotool x11-utils x11-apps
 )
 if [[ "${1:-}" == "--run-only" ]]; then
   PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgif-dev libpng-dev

@@ -1,0 +1,241 @@
+// Whole headless runs of the test saver through the zorbel program: the
+// recording, timed input, the end of a run, the leak check and the
+// one-copy lock.
+#include "e2e/launcher_run.h"
+
+#include <gif_lib.h>
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using launcher_test::ReadFile;
+using launcher_test::Result;
+using launcher_test::Sandbox;
+using launcher_test::WriteFile;
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> px;  // 0x00RRGGBB
+    std::uint32_t At(int x, int y) const { return px[static_cast<std::size_t>(y) * width + x]; }
+};
+
+Picture ReadPngFile(const std::string& path) {
+    Picture p;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return p;
+    image.format = PNG_FORMAT_BGRA;
+    p.px.resize(static_cast<std::size_t>(image.width) * image.height);
+    if (png_image_finish_read(&image, nullptr, p.px.data(), 0, nullptr)) {
+        p.width = static_cast<int>(image.width);
+        p.height = static_cast<int>(image.height);
+        for (std::uint32_t& v : p.px)
+            v &= 0xFFFFFFu;
+    }
+    return p;
+}
+
+void WritePngFile(const std::string& path, int w, int h, const std::vector<std::uint32_t>& px) {
+    std::vector<std::uint32_t> bgra(px);
+    for (std::uint32_t& v : bgra)
+        v |= 0xFF000000u;
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(w);
+    image.height = static_cast<png_uint_32>(h);
+    image.format = PNG_FORMAT_BGRA;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bgra.data(), 0, nullptr));
+}
+
+// An animated GIF played to its end: the frames' boxes and delays, and the
+// picture they leave.
+struct Playback {
+    int width = 0, height = 0;
+    std::vector<GifImageDesc> frames;
+    std::vector<int> delays;  // centiseconds
+    int totalDelay = 0;
+    Picture last;
+    bool everyFrameHasOwnPalette = true;
+};
+
+Playback PlayGif(const std::string& path) {
+    Playback pb;
+    int err = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &err);
+    if (!gif || DGifSlurp(gif) != GIF_OK) {
+        ADD_FAILURE() << "not a readable GIF: " << path;
+        if (gif)
+            DGifCloseFile(gif, &err);
+        return pb;
+    }
+    pb.width = gif->SWidth;
+    pb.height = gif->SHeight;
+    pb.last.width = pb.width;
+    pb.last.height = pb.height;
+    pb.last.px.assign(static_cast<std::size_t>(pb.width) * pb.height, 0);
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        const SavedImage& im = gif->SavedImages[i];
+        GraphicsControlBlock gcb{};
+        DGifSavedExtensionToGCB(gif, i, &gcb);
+        pb.frames.push_back(im.ImageDesc);
+        pb.delays.push_back(gcb.DelayTime);
+        pb.totalDelay += gcb.DelayTime;
+        const ColorMapObject* map = im.ImageDesc.ColorMap ? im.ImageDesc.ColorMap : gif->SColorMap;
+        if (!im.ImageDesc.ColorMap)
+            pb.everyFrameHasOwnPalette = false;
+        if (!map)
+            continue;
+        for (int y = 0; y < im.ImageDesc.Height; ++y)
+            for (int x = 0; x < im.ImageDesc.Width; ++x) {
+                GifByteType idx = im.RasterBits[y * im.ImageDesc.Width + x];
+                const GifColorType& c = map->Colors[idx];
+                pb.last.px[static_cast<std::size_t>(im.ImageDesc.Top + y) * pb.width +
+                           im.ImageDesc.Left + x] =
+                    static_cast<std::uint32_t>(c.Red) << 16 | c.Green << 8 | c.Blue;
+            }
+    }
+    DGifCloseFile(gif, &err);
+    return pb;
+}
+
+std::vector<std::string> SaverRun(Sandbox& box, const std::string& record,
+                                  std::vector<std::string> extra = {}) {
+    std::vector<std::string> args{"--headless", "--screen", "320x240", "--record", box.Path(record)};
+    args.insert(args.end(), extra.begin(), extra.end());
+    args.push_back("/s");
+    return box.Args(args);
+}
+
+TEST(LauncherHeadless, RecordingIsTheSameOnEveryRunAndShowsTheScreenExactly) {
+    Sandbox box;
+    Result a = box.Run(SaverRun(box, "a.gif", {"--for", "1000"}), "a");
+    Result b = box.Run(SaverRun(box, "b.gif", {"--for", "1000"}), "b");
+    Result png = box.Run(SaverRun(box, "last.png", {"--for", "1000"}), "png");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    ASSERT_EQ(png.status, 0) << png.err;
+    std::string gifA = ReadFile(box.Path("a.gif"));
+    ASSERT_FALSE(gifA.empty());
+    EXPECT_TRUE(gifA == ReadFile(box.Path("b.gif"))) << "two runs recorded differently";
+
+    Playback pb = PlayGif(box.Path("a.gif"));
+    ASSERT_GE(pb.frames.size(), 5u);
+    EXPECT_EQ(pb.width, 320);
+    EXPECT_EQ(pb.height, 240);
+    // The first frame is the whole screen, the later ones only what changed.
+    EXPECT_EQ(pb.frames[0].Left, 0);
+    EXPECT_EQ(pb.frames[0].Top, 0);
+    EXPECT_EQ(pb.frames[0].Width, 320);
+    EXPECT_EQ(pb.frames[0].Height, 240);
+    for (std::size_t i = 1; i < pb.frames.size(); ++i)
+        EXPECT_LT(pb.frames[i].Width * pb.frames[i].Height, 320 * 240) << "frame " << i;
+    EXPECT_TRUE(pb.everyFrameHasOwnPalette);
+    // Each frame is held for the time that passed: a second in all.
+    EXPECT_EQ(pb.totalDelay, 100);
+
+    // Played to its end the GIF is exactly the last frame.
+    Picture last = ReadPngFile(box.Path("last.png"));
+    ASSERT_EQ(last.width, 320);
+    ASSERT_EQ(last.height, 240);
+    EXPECT_TRUE(pb.last.px == last.px) << "the GIF's colours are not the screen's";
+    EXPECT_EQ(last.At(10, 10), 0xFF00FFu);  // the saver's mark
+}
+
+TEST(LauncherHeadless, StartTicksSeedTheRun) {
+    Sandbox box;
+    Result a = box.Run(SaverRun(box, "a.png", {"--for", "500", "--start-ticks", "0"}), "a");
+    Result b = box.Run(SaverRun(box, "b.png", {"--for", "500", "--start-ticks", "777"}), "b");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_EQ(b.status, 0) << b.err;
+    EXPECT_FALSE(ReadPngFile(box.Path("a.png")).px == ReadPngFile(box.Path("b.png")).px);
+}
+
+TEST(LauncherHeadless, TimedInputEndsTheSaverAtItsTime) {
+    const char* scripts[] = {
+        "# the saver ends on a key\n500 key SPACE\n",
+        "500 click left 5 5\n",
+        "300 move 20 20\n500 down right 7 7\n600 up right 7 7\n",
+    };
+    for (const char* script : scripts) {
+        Sandbox box;
+        WriteFile(box.Path("input.txt"), script);
+        Result r = box.Run(SaverRun(box, "run.gif", {"--input", box.Path("input.txt")}));
+        SCOPED_TRACE(script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(PlayGif(box.Path("run.gif")).totalDelay, 50);
+    }
+}
+
+TEST(LauncherHeadless, LeftoverBlockMakesStatusSeventy) {
+    Sandbox box;
+    Result r = box.Run(box.Args({"--headless", "/leak"}));
+    EXPECT_EQ(r.status, 70);
+    EXPECT_NE(r.err.find("global"), std::string::npos) << r.err;
+}
+
+TEST(LauncherHeadless, TaskThatWaitsForNothingEndsWithAMessage) {
+    Sandbox box;
+    Result r = box.Run(box.Args({"--headless", "/idle"}));
+    EXPECT_EQ(r.status, 124);
+    EXPECT_NE(r.err.find("nothing more can happen"), std::string::npos) << r.err;
+}
+
+TEST(LauncherHeadless, DesktopPictureCoversTheScreen) {
+    Sandbox box;
+    // 4x2: red on the left, blue on the right; on a 320x240 screen it is
+    // scaled to 480x240 and cropped equally on both sides.
+    std::vector<std::uint32_t> px{0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF,
+                                  0xFF0000, 0xFF0000, 0x0000FF, 0x0000FF};
+    WritePngFile(box.Path("desk.png"), 4, 2, px);
+    Result r = box.Run(box.Args({"--headless", "--screen", "320x240", "--desktop", box.Path("desk.png"),
+                                 "--record", box.Path("shot.png"), "/idle"}));
+    EXPECT_EQ(r.status, 124) << r.err;
+    Picture shot = ReadPngFile(box.Path("shot.png"));
+    ASSERT_EQ(shot.width, 320);
+    EXPECT_EQ(shot.At(0, 0), 0xFF0000u);
+    EXPECT_EQ(shot.At(159, 120), 0xFF0000u);
+    EXPECT_EQ(shot.At(160, 120), 0x0000FFu);
+    EXPECT_EQ(shot.At(319, 239), 0x0000FFu);
+}
+
+TEST(LauncherHeadless, SecondCopySeesThePreviousInstance) {
+    Sandbox box;
+    std::string fifo = box.Path("hold");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The first copy waits inside WinMain until the FIFO is closed.
+    box.SetEnv("TESTSAVER_REPORT", box.Path("first"));
+    box.SetEnv("TESTSAVER_WAIT", fifo);
+    pid_t first = box.Start(box.Args({"--headless", "/c"}), "first");
+    ASSERT_GT(first, 0);
+    int hold = open(fifo.c_str(), O_WRONLY);  // returns once the first copy is in WinMain
+    ASSERT_GE(hold, 0);
+
+    box.SetEnv("TESTSAVER_REPORT", box.Path("second"));
+    box.SetEnv("TESTSAVER_WAIT", std::nullopt);
+    Result second = box.Run(box.Args({"--headless", "/c"}), "second");
+    close(hold);
+    Result one = box.Wait(first, "first");
+
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(ReadFile(box.Path("first")), "prev=0\ncmd=/c\n");
+    std::string report = ReadFile(box.Path("second"));
+    EXPECT_EQ(report.rfind("prev=", 0), 0u);
+    EXPECT_NE(report.rfind("prev=0\n", 0), 0u) << report;
+
+    // With the first copy gone the lock is free again.
+    box.SetEnv("TESTSAVER_REPORT", box.Path("third"));
+    EXPECT_EQ(box.Run(box.Args({"--headless", "/c"}), "third").status, 0);
+    EXPECT_EQ(ReadFile(box.Path("third")), "prev=0\ncmd=/c\n");
+}
+
+}  // namespace
