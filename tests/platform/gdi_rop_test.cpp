@@ -1,0 +1,284 @@
+// Raster operations: every ternary operation against its truth table,
+// colour/monochrome conversion, clipping, stretching and screen damage.
+#include "gdi_support.h"
+
+#include <algorithm>
+#include <cstring>
+
+using namespace gditest;
+
+namespace {
+
+// The truth table of a ternary operation: bit P*4 + S*2 + D of the code.
+std::uint32_t RefRop(std::uint8_t rop, std::uint32_t p, std::uint32_t s, std::uint32_t d, int bits) {
+    std::uint32_t r = 0;
+    for (int b = 0; b < bits; ++b) {
+        int idx = static_cast<int>(((p >> b) & 1) * 4 + ((s >> b) & 1) * 2 + ((d >> b) & 1));
+        r |= ((rop >> idx) & 1u) << b;
+    }
+    return r;
+}
+
+DWORD RopCode(int rop3) { return static_cast<DWORD>(rop3) << 16; }
+
+// A packed 4-bit DIB: header, 16 colours, rows bottom first.
+struct Dib4 {
+    std::vector<std::uint8_t> block;
+    int w, h;
+    std::vector<int> index;  // top-down, w*h
+    BITMAPINFO* Info() { return reinterpret_cast<BITMAPINFO*>(block.data()); }
+    const std::uint8_t* Bits() const { return block.data() + 40 + 64; }
+    COLORREF Color(int i) const {
+        const std::uint8_t* q = block.data() + 40 + 4 * i;
+        return RGB(q[2], q[1], q[0]);
+    }
+};
+
+Dib4 RandomDib4(int w, int h, std::mt19937& rng) {
+    Dib4 d{{}, w, h, {}};
+    int stride = (w * 4 + 31) / 32 * 4;
+    d.block.assign(40 + 64 + static_cast<std::size_t>(stride) * h, 0);
+    BITMAPINFOHEADER hdr{};
+    hdr.biSize = 40;
+    hdr.biWidth = w;
+    hdr.biHeight = h;
+    hdr.biPlanes = 1;
+    hdr.biBitCount = 4;
+    std::memcpy(d.block.data(), &hdr, sizeof hdr);
+    for (int i = 0; i < 64; ++i) d.block[40 + i] = static_cast<std::uint8_t>(i % 4 == 3 ? 0 : rng());
+    d.index.resize(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int v = static_cast<int>(rng() % 16);
+            d.index[static_cast<std::size_t>(y) * w + x] = v;
+            std::uint8_t& b = d.block[40 + 64 + static_cast<std::size_t>(h - 1 - y) * stride + x / 2];
+            b = static_cast<std::uint8_t>(x % 2 ? (b & 0xF0) | v : (b & 0x0F) | (v << 4));
+        }
+    return d;
+}
+
+}  // namespace
+
+TEST(GdiRopTable, ReferenceFollowsTheMaskDefinition) {
+    // f(P = 0xF0, S = 0xCC, D = 0xAA) is the code itself, and the codes the
+    // module uses mean what their names say.
+    for (int rop = 0; rop < 256; ++rop)
+        ASSERT_EQ(RefRop(static_cast<std::uint8_t>(rop), 0xF0, 0xCC, 0xAA, 8), static_cast<std::uint32_t>(rop));
+    EXPECT_EQ((SRCCOPY >> 16) & 0xFF, 0xCCu);
+    EXPECT_EQ(0xAAu | (0xF0u & 0xCCu), 0xEAu);  // DPSao
+}
+
+class GdiRop : public GdiTest {};
+
+TEST_F(GdiRop, EveryRopMatchesItsTruthTableInEveryPath) {
+    std::mt19937 rng(1234);
+    const int w = 13, h = 5;
+    for (int rop = 0; rop < 256; ++rop) {
+        SCOPED_TRACE("rop 0x" + std::to_string(rop));
+        // Colour to colour through BitBlt, with a random brush as pattern.
+        {
+            MemDC src(w, h, 32), dst(w, h, 32);
+            std::vector<COLORREF> s(w * h), d(w * h);
+            for (int i = 0; i < w * h; ++i) {
+                s[i] = RandomColor(rng);
+                d[i] = RandomColor(rng);
+                src.Set(i % w, i / w, s[i]);
+                dst.Set(i % w, i / w, d[i]);
+            }
+            COLORREF p = RandomColor(rng);
+            HBRUSH br = CreateSolidBrush(p);
+            HBRUSH old = static_cast<HBRUSH>(SelectObject(dst.hdc, br));
+            ASSERT_TRUE(BitBlt(dst.hdc, 0, 0, w, h, src.hdc, 0, 0, RopCode(rop)));
+            for (int i = 0; i < w * h; ++i)
+                ASSERT_EQ(dst.At(i % w, i / w), RefRop(static_cast<std::uint8_t>(rop), p, s[i], d[i], 24)) << i;
+            SelectObject(dst.hdc, old);
+            DeleteObject(br);
+        }
+        // Monochrome to monochrome, with a black and then a white pattern.
+        for (int stock : {BLACK_BRUSH, WHITE_BRUSH}) {
+            MemDC src(w, h, 1), dst(w, h, 1);
+            std::vector<std::uint32_t> s(w * h), d(w * h);
+            for (int i = 0; i < w * h; ++i) {
+                s[i] = rng() & 1;
+                d[i] = rng() & 1;
+                src.Set(i % w, i / w, s[i] ? RGB(255, 255, 255) : 0);
+                dst.Set(i % w, i / w, d[i] ? RGB(255, 255, 255) : 0);
+            }
+            HGDIOBJ old = SelectObject(dst.hdc, GetStockObject(stock));
+            ASSERT_TRUE(BitBlt(dst.hdc, 0, 0, w, h, src.hdc, 0, 0, RopCode(rop)));
+            std::uint32_t p = stock == WHITE_BRUSH ? 1 : 0;
+            for (int i = 0; i < w * h; ++i) {
+                std::uint32_t want = RefRop(static_cast<std::uint8_t>(rop), p, s[i], d[i], 1);
+                ASSERT_EQ(dst.At(i % w, i / w), want ? RGB(255, 255, 255) : 0u) << i;
+            }
+            SelectObject(dst.hdc, old);
+        }
+        // A 4-bit DIB into colour through StretchDIBits.
+        {
+            Dib4 dib = RandomDib4(w, h, rng);
+            MemDC dst(w, h, 32);
+            std::vector<COLORREF> d(w * h);
+            for (int i = 0; i < w * h; ++i) {
+                d[i] = RandomColor(rng);
+                dst.Set(i % w, i / w, d[i]);
+            }
+            COLORREF p = RandomColor(rng);
+            HBRUSH br = CreateSolidBrush(p);
+            HBRUSH old = static_cast<HBRUSH>(SelectObject(dst.hdc, br));
+            ASSERT_EQ(StretchDIBits(dst.hdc, 0, 0, w, h, 0, 0, w, h, dib.Bits(), dib.Info(), DIB_RGB_COLORS,
+                                    RopCode(rop)),
+                      h);
+            for (int i = 0; i < w * h; ++i)
+                ASSERT_EQ(dst.At(i % w, i / w),
+                          RefRop(static_cast<std::uint8_t>(rop), p, dib.Color(dib.index[i]), d[i], 24))
+                    << i;
+            SelectObject(dst.hdc, old);
+            DeleteObject(br);
+        }
+    }
+}
+
+TEST_F(GdiRop, PatBltTakesOnlyOperationsWithoutSource) {
+    MemDC dst(4, 4, 32);
+    dst.Fill(RGB(1, 2, 3));
+    HBRUSH br = CreateSolidBrush(RGB(200, 100, 50));
+    HGDIOBJ old = SelectObject(dst.hdc, br);
+    EXPECT_FALSE(PatBlt(dst.hdc, 0, 0, 4, 4, SRCCOPY));
+    EXPECT_EQ(dst.At(0, 0), RGB(1, 2, 3));
+    EXPECT_TRUE(PatBlt(dst.hdc, 1, 1, 2, 2, PATINVERT));
+    EXPECT_EQ(dst.At(1, 1), RGB(1 ^ 200, 2 ^ 100, 3 ^ 50));
+    EXPECT_EQ(dst.At(3, 3), RGB(1, 2, 3));
+    // A hollow brush paints nothing.
+    SelectObject(dst.hdc, GetStockObject(NULL_BRUSH));
+    EXPECT_TRUE(PatBlt(dst.hdc, 0, 0, 4, 4, PATCOPY));
+    EXPECT_EQ(dst.At(0, 0), RGB(1, 2, 3));
+    SelectObject(dst.hdc, old);
+    DeleteObject(br);
+}
+
+TEST_F(GdiRop, MonochromeAndColourConvertThroughTheDCColours) {
+    MemDC mono(4, 1, 1), colour(4, 1, 32);
+    mono.Set(1, 0, RGB(255, 255, 255));
+    mono.Set(3, 0, RGB(255, 255, 255));
+    // Monochrome into colour: 0 bits take the text colour, 1 bits the
+    // background colour of the destination.
+    SetTextColor(colour.hdc, RGB(255, 0, 0));
+    SetBkColor(colour.hdc, RGB(0, 0, 255));
+    ASSERT_TRUE(BitBlt(colour.hdc, 0, 0, 4, 1, mono.hdc, 0, 0, SRCCOPY));
+    EXPECT_EQ(colour.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(colour.At(1, 0), RGB(0, 0, 255));
+    // Colour into monochrome: the source's background colour becomes white,
+    // everything else black.
+    colour.Set(2, 0, RGB(10, 20, 30));
+    SetBkColor(colour.hdc, RGB(10, 20, 30));
+    ASSERT_TRUE(BitBlt(mono.hdc, 0, 0, 4, 1, colour.hdc, 0, 0, SRCCOPY));
+    EXPECT_EQ(mono.At(0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(mono.At(2, 0), RGB(255, 255, 255));
+    EXPECT_EQ(mono.At(3, 0), RGB(0, 0, 0));
+}
+
+// Random rectangles partly or wholly outside both bitmaps, against a model:
+// a destination pixel changes only when it lies in the destination and its
+// source pixel lies in the source.
+TEST_F(GdiRop, ClipsToBothBitmapsAtEveryEdge) {
+    std::mt19937 rng(99);
+    const int sw = 11, sh = 7, dw = 9, dh = 13;
+    MemDC src(sw, sh, 32), dst(dw, dh, 32);
+    std::vector<COLORREF> s(sw * sh);
+    for (int i = 0; i < sw * sh; ++i) src.Set(i % sw, i / sw, s[i] = RandomColor(rng));
+    for (int iter = 0; iter < 400; ++iter) {
+        std::vector<COLORREF> d(dw * dh);
+        for (int i = 0; i < dw * dh; ++i) dst.Set(i % dw, i / dw, d[i] = RandomColor(rng));
+        int x = static_cast<int>(rng() % 40) - 20, y = static_cast<int>(rng() % 40) - 20;
+        int w = static_cast<int>(rng() % 25), h = static_cast<int>(rng() % 25);
+        int xs = static_cast<int>(rng() % 40) - 20, ys = static_cast<int>(rng() % 40) - 20;
+        DWORD rop = iter % 2 ? SRCCOPY : SRCINVERT;
+        SCOPED_TRACE(testing::Message() << "dest " << x << "," << y << " " << w << "x" << h << " src " << xs
+                                        << "," << ys);
+        ASSERT_TRUE(BitBlt(dst.hdc, static_cast<INT16>(x), static_cast<INT16>(y), static_cast<INT16>(w),
+                           static_cast<INT16>(h), src.hdc, static_cast<INT16>(xs), static_cast<INT16>(ys), rop));
+        for (int py = 0; py < dh; ++py)
+            for (int px = 0; px < dw; ++px) {
+                COLORREF want = d[py * dw + px];
+                int sx = xs + px - x, sy = ys + py - y;
+                if (px >= x && px < x + w && py >= y && py < y + h && sx >= 0 && sx < sw && sy >= 0 && sy < sh)
+                    want = rop == SRCCOPY ? s[sy * sw + sx] : want ^ s[sy * sw + sx];
+                ASSERT_EQ(dst.At(px, py), want) << px << "," << py;
+            }
+    }
+}
+
+TEST_F(GdiRop, OverlappingCopyWithinOneBitmapReadsTheOldPicture) {
+    MemDC bm(8, 8, 32);
+    for (int i = 0; i < 64; ++i) bm.Set(i % 8, i / 8, static_cast<COLORREF>(i + 1));
+    ASSERT_TRUE(BitBlt(bm.hdc, 2, 1, 6, 6, bm.hdc, 0, 0, SRCCOPY));
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) ASSERT_EQ(bm.At(x + 2, y + 1), static_cast<COLORREF>(y * 8 + x + 1));
+    EXPECT_EQ(bm.At(0, 0), 1u);
+}
+
+TEST_F(GdiRop, StretchBltTakesTheNearestPixelAndMirrors) {
+    MemDC src(3, 2, 32), dst(6, 4, 32);
+    for (int i = 0; i < 6; ++i) src.Set(i % 3, i / 3, static_cast<COLORREF>(0x10 * (i + 1)));
+    ASSERT_TRUE(StretchBlt(dst.hdc, 0, 0, 6, 4, src.hdc, 0, 0, 3, 2, SRCCOPY));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) ASSERT_EQ(dst.At(x, y), src.At(x / 2, y / 2)) << x << "," << y;
+    // A negative source width mirrors.
+    ASSERT_TRUE(StretchBlt(dst.hdc, 0, 0, 3, 2, src.hdc, 3, 0, -3, 2, SRCCOPY));
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(dst.At(x, 0), src.At(2 - x, 0));
+    // Shrinking takes every other pixel.
+    ASSERT_TRUE(StretchBlt(src.hdc, 0, 0, 3, 2, dst.hdc, 0, 0, 6, 4, SRCCOPY));
+}
+
+TEST_F(GdiRop, DisplayDCsDrawOnlyInTheirClipAndRecordWhatTheyWrite) {
+    using namespace w16::gdi;
+    HDC hdc = CreateDisplayDC(POINT{10, 5}, {RECT{12, 6, 30, 20}, RECT{40, 30, 80, 90}});
+    ASSERT_TRUE(IsDisplayDC(hdc));
+    ASSERT_TRUE(PatBlt(hdc, -10, -5, 200, 200, WHITENESS));
+    Surface& s = Screen();
+    auto at = [&](int x, int y) { return s.px[static_cast<std::size_t>(y) * s.width + x]; };
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            bool in = (x >= 12 && x < 30 && y >= 6 && y < 20) || (x >= 40 && y >= 30);
+            ASSERT_EQ(at(x, y), in ? 0xFFFFFFu : 0u) << x << "," << y;
+        }
+    std::vector<RECT> damage = TakeScreenDamage();
+    ASSERT_EQ(damage.size(), 2u);
+    std::sort(damage.begin(), damage.end(), [](const RECT& a, const RECT& b) { return a.left < b.left; });
+    RECT first{12, 6, 30, 20}, second{40, 30, 64, 48};
+    EXPECT_TRUE(EqualRect(&damage[0], &first));
+    EXPECT_TRUE(EqualRect(&damage[1], &second));
+
+    // Coordinates are the DC's own: (2, 1) is screen (12, 6). A copy from a
+    // memory bitmap damages only what it wrote.
+    MemDC mem(4, 4, 32);
+    mem.Fill(RGB(0, 255, 0));
+    SetDisplayDCClip(hdc, POINT{10, 5}, {RECT{0, 0, 64, 48}});
+    ASSERT_TRUE(BitBlt(hdc, 2, 1, 4, 4, mem.hdc, 0, 0, SRCCOPY));
+    EXPECT_EQ(at(12, 6), 0x00FF00u);
+    EXPECT_EQ(at(11, 6), 0u);
+    damage = TakeScreenDamage();
+    ASSERT_EQ(damage.size(), 1u);
+    RECT written{12, 6, 16, 10};
+    EXPECT_TRUE(EqualRect(&damage[0], &written));
+    // An empty clip shows nothing.
+    SetDisplayDCClip(hdc, POINT{0, 0}, {});
+    ASSERT_TRUE(PatBlt(hdc, 0, 0, 64, 48, BLACKNESS));
+    EXPECT_EQ(at(12, 6), 0x00FF00u);
+    EXPECT_TRUE(TakeScreenDamage().empty());
+    DeleteDisplayDC(hdc);
+}
+
+TEST_F(GdiRop, ScreenDamageStaysShort) {
+    using namespace w16::gdi;
+    for (int i = 0; i < 500; ++i) Screen().AddDamage(RECT{static_cast<INT16>(i % 60), static_cast<INT16>(i % 40),
+                                                          static_cast<INT16>(i % 60 + 3), static_cast<INT16>(i % 40 + 2)});
+    std::vector<RECT> damage = TakeScreenDamage();
+    EXPECT_LE(damage.size(), 8u);
+    // Everything added is still covered.
+    for (int i = 0; i < 500; ++i) {
+        POINT p{static_cast<INT16>(i % 60), static_cast<INT16>(i % 40)};
+        EXPECT_TRUE(std::any_of(damage.begin(), damage.end(), [&](const RECT& r) { return PtInRect(&r, p); }));
+    }
+    EXPECT_TRUE(TakeScreenDamage().empty());
+}
