@@ -9,3 +9,30 @@ namespace w16::detail {
 void ForgetModuleResources(HINSTANCE module);
 
 }  // namespace w16::detail
+
+#include <string>
+
+namespace w16::detail {
+
+// `dir`/`name`, or the entry of `dir` whose name matches `name` without
+// regard to case when there is no exact match (names from modules are
+// written as on a case-blind file system). Empty when neither exists.
+std::string FindInDir(const std::string& dir, const std::string& name);
+
+// The folder part of a path ("" when it has none).
+std::string DirName(const std::string& path);
+
+}  // namespace w16::detail
+
+#include <functional>
+
+namespace w16 {
+struct Module;
+}
+
+namespace w16::detail {
+
+// Calls fn for every loaded module, under the registry's lock.
+void ForEachModule(const std::function<void(Module&)>& fn);
+
+}  // namespace w16::detail

@@ -175,6 +175,14 @@ Module* FindModule(HINSTANCE hInstance) {
 }
 
 
+namespace detail {
+void ForEachModule(const std::function<void(Module&)>& fn) {
+    Registry& r = reg();
+    std::lock_guard guard(r.lock);
+    for (auto& [h, m] : r.modules) fn(*m);
+}
+}  // namespace detail
+
 void SetTaskModule(HINSTANCE hInstance) {
     Registry& r = reg();
     std::lock_guard guard(r.lock);
