@@ -11,13 +11,13 @@ namespace {
 
 // Builds the axis of `n` destination pixels onto `sn` source pixels from
 // `s0`, and the range [lo, hi) of destination pixels whose source lies in
-// [0, limit).
-Axis MakeAxis(int n, int s0, int sn, bool flip, int limit, int& lo, int& hi) {
+// [first, limit).
+Axis MakeAxis(int n, int s0, int sn, bool flip, int first, int limit, int& lo, int& hi) {
     Axis ax;
     if (sn == n && !flip) {
         ax.identity = true;
         ax.src0 = s0;
-        lo = std::clamp(-s0, 0, n);
+        lo = std::clamp(first - s0, 0, n);
         hi = std::clamp(limit - s0, lo, n);
         return ax;
     }
@@ -29,7 +29,7 @@ Axis MakeAxis(int n, int s0, int sn, bool flip, int limit, int& lo, int& hi) {
         int k = static_cast<int>((2LL * i + 1) * sn / (2LL * n));
         int v = s0 + (flip ? sn - 1 - k : k);
         ax.map[static_cast<std::size_t>(i)] = v;
-        if (v >= 0 && v < limit) {
+        if (v >= first && v < limit) {
             lo = std::min(lo, i);
             hi = i + 1;
         }
@@ -181,8 +181,8 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
         Normalize(s.x, s.w, flipX);
         Normalize(s.y, s.h, flipY);
         if (s.w == 0 || s.h == 0) return TRUE;
-        ax = MakeAxis(d.w, s.x, s.w, flipX, src->Width(), i0, i1);
-        ay = MakeAxis(d.h, s.y, s.h, flipY, src->Height(), j0, j1);
+        ax = MakeAxis(d.w, s.x, s.w, flipX, 0, src->Width(), i0, i1);
+        ay = MakeAxis(d.h, s.y, s.h, flipY, src->FirstReadableRow(), src->Height(), j0, j1);
         // Never read beyond the source rectangle either (a part copy holds
         // only that much).
         if (i0 >= i1 || j0 >= j1) return TRUE;

@@ -43,6 +43,8 @@ public:
     virtual ~RowSource() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
+    // Rows above this one are not there to be read either.
+    virtual int FirstReadableRow() const { return 0; }
     // out[k] = source pixel (ax.Src(i0 + k), sy) for k in [0, n).
     virtual void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) = 0;
     virtual void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) = 0;

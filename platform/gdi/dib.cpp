@@ -80,8 +80,10 @@ bool ReadHeader(DC& dc, const BITMAPINFO* bmi, UINT colorUse, DibInfo& info) {
 
 class DibSource final : public RowSource {
 public:
-    DibSource(const DibInfo& info, const std::uint8_t* bits, int firstRow, int rowCount)
-        : info_(info), bits_(bits), firstRow_(firstRow), rowCount_(rowCount) {
+    // The bits hold the stored rows from `firstRow`, which are the picture
+    // rows [bandTop, bandBottom).
+    DibSource(const DibInfo& info, const std::uint8_t* bits, int firstRow, int bandTop, int bandBottom)
+        : info_(info), bits_(bits), firstRow_(firstRow), bandTop_(bandTop), bandBottom_(bandBottom) {
         if (info_.bpp == 4) {
             for (int b = 0; b < 256; ++b) {
                 pair_[b][0] = info_.lut32[b >> 4];
@@ -91,11 +93,11 @@ public:
     }
 
     int Width() const override { return info_.width; }
-    int Height() const override { return info_.height; }
+    int Height() const override { return bandBottom_; }
+    int FirstReadableRow() const override { return bandTop_; }
 
-    // `sy` counts from the top of the picture. Rows outside the band the
-    // bits hold (SetDIBitsToDevice) never reach here: the caller cuts the
-    // source rectangle to it.
+    // `sy` counts from the top of the picture; the engine asks only for
+    // rows inside the band.
     const std::uint8_t* Row(int sy) const {
         int stored = info_.bottomUp ? info_.height - 1 - sy : sy;
         return bits_ + static_cast<std::size_t>(stored - firstRow_) * info_.stride;
@@ -118,9 +120,6 @@ public:
             else out[k] = static_cast<std::uint8_t>(MonoOf(ToColorRef(Pixel32(row, x))));
         }
     }
-
-    int FirstRow() const { return firstRow_; }
-    int RowCount() const { return rowCount_; }
 
 private:
     int Index(const std::uint8_t* row, int x) const {
@@ -154,7 +153,7 @@ private:
 
     const DibInfo& info_;
     const std::uint8_t* bits_;
-    int firstRow_, rowCount_;
+    int firstRow_, bandTop_, bandBottom_;
     std::uint32_t pair_[256][2] = {};
 };
 
@@ -176,32 +175,11 @@ INT16 DrawDib(HDC hdc, int xd, int yd, int wd, int hd, int sx, int sy, int sw, i
     // The rows the bits hold, as picture rows counted from the top.
     const int bandTop = info.bottomUp ? info.height - (firstRow + rowCount) : firstRow;
     const int bandBottom = bandTop + rowCount;
-
     BlitRect d = DeviceRect(dc->st, xd, yd, wd, hd);
     BlitRect s{sx, info.bottomUp ? info.height - sy - sh : sy, sw, sh};
-    // Cut the source rectangle to the band, and the destination with it
-    // when sizes are equal; otherwise the engine's own bounds check cuts it.
-    int s0 = std::max(s.y, bandTop), s1 = std::min(s.y + s.h, bandBottom);
-    if (s0 >= s1 || sw == 0) return static_cast<INT16>(std::max(0, s1 - s0));
-    DibSource src(info, static_cast<const std::uint8_t*>(bits), firstRow, rowCount);
-    if (s0 != s.y || s1 != s.y + s.h) {
-        if (d.h != s.h) {
-            // Scale the destination rows to the part of the source that is kept.
-            long long dh = d.h;
-            int nd0 = static_cast<int>((s0 - s.y) * dh / s.h);
-            int nd1 = static_cast<int>((s1 - s.y) * dh / s.h);
-            d.y += nd0;
-            d.h = nd1 - nd0;
-        } else {
-            d.y += s0 - s.y;
-            d.h = s1 - s0;
-        }
-        s.y = s0;
-        s.h = s1 - s0;
-        if (d.h == 0) return static_cast<INT16>(s.h);
-    }
+    DibSource src(info, static_cast<const std::uint8_t*>(bits), firstRow, bandTop, bandBottom);
     if (!Blit(*dc, d, &src, s, rop)) return 0;
-    int drawn = std::min(s.y + s.h, info.height) - std::max(s.y, 0);
+    int drawn = std::min(s.y + s.h, bandBottom) - std::max(s.y, bandTop);
     return static_cast<INT16>(std::max(drawn, 0));
 }
 
