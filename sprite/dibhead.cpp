@@ -22,6 +22,7 @@ int64_t DibRowBytes(LONG biWidth, WORD biBitCount)
 
 DWORD CompleteDibHeader(LPBITMAPINFOHEADER lpbi)
 {
+    int64_t llRow;
     int64_t llImage;
     int64_t llBlock;
 
@@ -30,10 +31,14 @@ DWORD CompleteDibHeader(LPBITMAPINFOHEADER lpbi)
 
     if (lpbi->biSizeImage == 0) {
         /* A top-down or mirrored header would give a negative size here;
-         * such a header, or one too big for 32 bits, is refused. */
-        llImage = DibRowBytes(lpbi->biWidth, lpbi->biBitCount) * lpbi->biHeight;
-        if (llImage < 0 || llImage > CB_DIB_MAX)
-            return 0;
+         * such a header, or one too big for any block, is refused. */
+        llRow = DibRowBytes(lpbi->biWidth, lpbi->biBitCount);
+        llImage = 0;
+        if (llRow != 0 && lpbi->biHeight != 0) {
+            if (llRow < 0 || lpbi->biHeight < 0 || lpbi->biHeight > CB_DIB_MAX / llRow)
+                return 0;
+            llImage = llRow * lpbi->biHeight;
+        }
         lpbi->biSizeImage = (DWORD)llImage;
     }
 
@@ -66,7 +71,8 @@ BOOL DibFitsBlock(const BITMAPINFOHEADER FAR *lpbi, DWORD cbBlock)
     llRows = DibRowBytes(lpbi->biWidth, lpbi->biBitCount);
     if (llRows < 0)
         return FALSE;
-    return llRows * llHeight <= (int64_t)lpbi->biSizeImage;
+    /* Divided rather than multiplied, so that no header can overflow it. */
+    return llRows == 0 || llHeight <= (int64_t)lpbi->biSizeImage / llRows;
 }
 
 LPBYTE DibBits(LPBITMAPINFOHEADER lpbi)

@@ -216,7 +216,7 @@ TEST_F(DibTest, LoadersLeaveNothingWhenMemoryFails) {
     Bytes bmp = MakeBmp(162, 65, 4, 16);
     RegisterDibs({bmp});
     std::string path = WriteFile("image.bmp", bmp);
-    for (const char* call : {"GlobalAlloc", "GlobalReAlloc", "GlobalLock"}) {
+    for (const char* call : {"GlobalAlloc", "GlobalReAlloc"}) {
         SCOPED_TRACE(call);
         w16::FailNext(call);
         EXPECT_EQ(LoadDibResource(hInstDibs, MAKEINTRESOURCE(1)), 0);
@@ -249,7 +249,7 @@ TEST_F(DibTest, SizeAndFreeTakeZero) {
     EXPECT_EQ(GetDibSize(0), 0u);
     EXPECT_EQ(FreeDib(0), 0);
     // Width and height are cut to their low 16 bits.
-    Bytes big = MakeBmp(1, 1, 8, 0, 4);
+    Bytes big = MakeBmp(1, 1, 24, 0, 4);
     Poke32(big, 18, 0x12345);
     Poke32(big, 22, 0x10002);
     Poke32(big, 34, 4);

@@ -21,5 +21,5 @@ target_link_libraries(dibfile_fuzz PRIVATE win16)
 # New inputs go to a corpus folder in the build; the seeds are only read.
 set(FUZZ_WORK_CORPUS ${CMAKE_BINARY_DIR}/fuzz-corpus/dibfile)
 add_test(NAME dibfile_fuzz
-         COMMAND sh -c "mkdir -p '${FUZZ_WORK_CORPUS}' && exec '$<TARGET_FILE:dibfile_fuzz>' -runs=20000 -max_len=4096 -seed=1 '${FUZZ_WORK_CORPUS}' '${CMAKE_SOURCE_DIR}/tests/sprite/corpus'")
+         COMMAND sh -c "mkdir -p '${FUZZ_WORK_CORPUS}' && exec '$<TARGET_FILE:dibfile_fuzz>' -runs=20000 -max_len=4096 -seed=1 -artifact_prefix='${CMAKE_BINARY_DIR}/' '${FUZZ_WORK_CORPUS}' '${CMAKE_SOURCE_DIR}/tests/sprite/corpus'")
 set_tests_properties(dibfile_fuzz PROPERTIES TIMEOUT 900)
