@@ -1,0 +1,224 @@
+// GDI objects: DC defaults, selection, deletion rules, palettes, stock
+// objects, system-colour brushes, SaveDC, accounting and injected faults.
+#include "gdi_support.h"
+
+#include <algorithm>
+
+using namespace gditest;
+
+class GdiObjects : public GdiTest {};
+
+namespace {
+
+BITMAP Info(HBITMAP h) {
+    BITMAP bm{};
+    EXPECT_EQ(GetObject(h, sizeof bm, &bm), static_cast<INT16>(sizeof bm));
+    return bm;
+}
+
+}  // namespace
+
+TEST_F(GdiObjects, NewMemoryDCHoldsOneMonochromePixelAndCompatibleBitmapsFollowTheReference) {
+    HDC mem = CreateCompatibleDC(0);
+    ASSERT_NE(mem, 0);
+    // A fresh memory DC is monochrome, so is a bitmap made compatible with it.
+    HBITMAP mono = CreateCompatibleBitmap(mem, 8, 4);
+    HBITMAP def = static_cast<HBITMAP>(SelectObject(mem, mono));
+    BITMAP bm = Info(def);
+    EXPECT_EQ(bm.bmWidth, 1);
+    EXPECT_EQ(bm.bmHeight, 1);
+    EXPECT_EQ(bm.bmBitsPixel, 1);
+    EXPECT_EQ(Info(mono).bmBitsPixel, 1);
+    EXPECT_EQ(Info(mono).bmWidthBytes, 2);
+    // A window DC gives 32-bit colour, and so does a memory DC holding it.
+    HDC screen = w16::gdi::CreateDisplayDC(POINT{0, 0}, {RECT{0, 0, 64, 48}});
+    HBITMAP colour = CreateCompatibleBitmap(screen, 162, 65);
+    EXPECT_EQ(Info(colour).bmBitsPixel, 32);
+    EXPECT_EQ(Info(colour).bmWidth, 162);
+    SelectObject(mem, colour);
+    HBITMAP colour2 = CreateCompatibleBitmap(mem, 3, 3);
+    EXPECT_EQ(Info(colour2).bmBitsPixel, 32);
+    // A display DC takes no bitmap; an unknown DC makes none.
+    EXPECT_EQ(SelectObject(screen, colour2), 0);
+    EXPECT_EQ(CreateCompatibleBitmap(0x7777, 3, 3), 0);
+    EXPECT_EQ(CreateCompatibleDC(0x7777), 0);
+    EXPECT_EQ(SelectObject(mem, def), colour);
+    DeleteObject(mono);
+    DeleteObject(colour);
+    DeleteObject(colour2);
+    DeleteDC(mem);
+    w16::gdi::DeleteDisplayDC(screen);
+}
+
+TEST_F(GdiObjects, SelectionReturnsWhatItDisplacesAndABitmapLivesInOneDC) {
+    HDC a = CreateCompatibleDC(0), b = CreateCompatibleDC(0);
+    HBRUSH br = CreateSolidBrush(RGB(1, 2, 3));
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(4, 5, 6));
+    EXPECT_EQ(SelectObject(a, br), GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(SelectObject(a, pen), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(SelectObject(b, br), GetStockObject(WHITE_BRUSH));  // brushes may be shared
+    HBITMAP bm = CreateBitmap(4, 4, 1, 32, nullptr);
+    HBITMAP defA = static_cast<HBITMAP>(SelectObject(a, bm));
+    ASSERT_NE(defA, 0);
+    EXPECT_EQ(SelectObject(b, bm), 0);
+    EXPECT_EQ(SelectObject(a, 0), 0);
+    EXPECT_EQ(SelectObject(a, 0x7777), 0);
+
+    // Deleting what is selected fails and is reported; stock objects are
+    // never deleted.
+    EXPECT_FALSE(DeleteObject(br));
+    EXPECT_FALSE(DeleteObject(bm));
+    EXPECT_EQ(w16::TakeMisuse().size(), 2u);
+    EXPECT_FALSE(DeleteObject(GetStockObject(BLACK_BRUSH)));
+    EXPECT_TRUE(w16::TakeMisuse().empty());
+
+    SelectObject(a, GetStockObject(WHITE_BRUSH));
+    SelectObject(b, GetStockObject(WHITE_BRUSH));
+    SelectObject(a, GetStockObject(BLACK_PEN));
+    SelectObject(a, defA);
+    EXPECT_TRUE(DeleteObject(br));
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_TRUE(DeleteObject(bm));
+    EXPECT_FALSE(DeleteObject(bm));  // stale
+    // Deleting a DC lets go of its bitmap, which can then be deleted.
+    HBITMAP bm2 = CreateBitmap(2, 2, 1, 1, nullptr);
+    SelectObject(b, bm2);
+    EXPECT_TRUE(DeleteDC(b));
+    EXPECT_TRUE(DeleteObject(bm2));
+    EXPECT_TRUE(DeleteDC(a));
+    EXPECT_FALSE(DeleteDC(a));
+}
+
+TEST_F(GdiObjects, PalettesSelectExactlyAndRoundTrip) {
+    HDC hdc = CreateCompatibleDC(0);
+    struct {
+        LOGPALETTE head;
+        PALETTEENTRY more[2];
+    } lp{{0x300, 3, {{255, 0, 0, 0}}}, {{0, 255, 0, 0}, {0, 0, 255, 0}}};
+    HPALETTE pal = CreatePalette(&lp.head);
+    ASSERT_NE(pal, 0);
+    LOGPALETTE none{0x300, 0, {}};
+    HPALETTE empty = CreatePalette(&none);
+    ASSERT_NE(empty, 0);
+    HPALETTE def = SelectPalette(hdc, pal, FALSE);
+    EXPECT_EQ(def, GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(RealizePalette(hdc), 3);
+    EXPECT_TRUE(UnrealizeObject(pal));
+    EXPECT_EQ(SelectPalette(hdc, empty, FALSE), pal);
+    EXPECT_EQ(RealizePalette(hdc), 0);
+    EXPECT_EQ(SelectPalette(hdc, def, FALSE), empty);
+    EXPECT_EQ(SelectPalette(hdc, 0x7777, FALSE), 0);
+    WORD n = 0;
+    EXPECT_EQ(GetObject(pal, sizeof n, &n), 2);
+    EXPECT_EQ(n, 3);
+
+    // The accounting says where a palette is selected.
+    SelectPalette(hdc, pal, FALSE);
+    auto live = w16::ListLive();
+    auto it = std::find_if(live.begin(), live.end(), [&](const w16::LiveResource& r) { return r.handle == pal; });
+    ASSERT_NE(it, live.end());
+    EXPECT_EQ(it->kind, "palette");
+    EXPECT_NE(it->detail.find("selected into DC"), std::string::npos) << it->detail;
+    EXPECT_FALSE(DeleteObject(pal));
+    EXPECT_EQ(w16::TakeMisuse().size(), 1u);
+    SelectPalette(hdc, def, FALSE);
+    EXPECT_TRUE(DeleteObject(pal));
+    EXPECT_TRUE(DeleteObject(empty));
+    DeleteDC(hdc);
+}
+
+TEST_F(GdiObjects, AccountingListsWhatIsMadeAndNothingStock) {
+    for (int i : {WHITE_BRUSH, LTGRAY_BRUSH, GRAY_BRUSH, DKGRAY_BRUSH, BLACK_BRUSH, NULL_BRUSH, WHITE_PEN, BLACK_PEN,
+                  NULL_PEN, SYSTEM_FONT, DEFAULT_PALETTE})
+        EXPECT_TRUE(w16::gdi::IsStockObject(GetStockObject(static_cast<INT16>(i)))) << i;
+    EXPECT_EQ(GetStockObject(99), 0);
+    EXPECT_TRUE(w16::ListLive().empty());
+    HDC hdc = CreateCompatibleDC(0);
+    HBRUSH br = CreateSolidBrush(RGB(192, 192, 192));
+    SelectObject(hdc, br);
+    std::vector<w16::LiveResource> live = w16::ListLive();
+    ASSERT_EQ(live.size(), 2u);
+    std::sort(live.begin(), live.end(), [](auto& x, auto& y) { return x.kind < y.kind; });
+    EXPECT_EQ(live[0].kind, "brush");
+    EXPECT_NE(live[0].detail.find("selected into DC"), std::string::npos);
+    EXPECT_EQ(live[1].kind, "dc");
+    SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+    DeleteObject(br);
+    DeleteDC(hdc);
+}
+
+TEST_F(GdiObjects, InjectedFaultsFailTheirCall) {
+    struct Case {
+        const char* call;
+        bool (*make)();
+    } cases[] = {
+        {"CreateCompatibleDC", [] { HDC h = CreateCompatibleDC(0); return h && DeleteDC(h); }},
+        {"CreateCompatibleBitmap",
+         [] {
+             HDC dc = CreateCompatibleDC(0);
+             HBITMAP h = CreateCompatibleBitmap(dc, 2, 2);
+             DeleteDC(dc);
+             return h && DeleteObject(h);
+         }},
+        {"CreateSolidBrush", [] { HBRUSH h = CreateSolidBrush(0); return h && DeleteObject(h); }},
+        {"CreatePen", [] { HPEN h = CreatePen(PS_SOLID, 1, 0); return h && DeleteObject(h); }},
+        {"CreatePalette",
+         [] {
+             LOGPALETTE lp{0x300, 1, {{1, 2, 3, 0}}};
+             HPALETTE h = CreatePalette(&lp);
+             return h && DeleteObject(h);
+         }},
+    };
+    for (const Case& c : cases) {
+        w16::FailNext(c.call);
+        EXPECT_FALSE(c.make()) << c.call;
+        EXPECT_TRUE(c.make()) << c.call;
+    }
+}
+
+TEST_F(GdiObjects, SystemColourBrushValuesFillWithTheColour) {
+    EXPECT_EQ(GetSysColor(COLOR_BTNFACE), RGB(192, 192, 192));
+    EXPECT_EQ(GetSysColor(COLOR_BTNTEXT), RGB(0, 0, 0));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), RGB(255, 255, 255));
+    EXPECT_EQ(GetSysColor(COLOR_BTNSHADOW), RGB(128, 128, 128));
+    MemDC dc(4, 1, 32);
+    RECT rc{0, 0, 2, 1};
+    ASSERT_TRUE(FillRect(dc.hdc, &rc, static_cast<HBRUSH>(COLOR_BTNFACE + 1)));
+    EXPECT_EQ(dc.At(0, 0), RGB(192, 192, 192));
+    ASSERT_TRUE(FillRect(dc.hdc, &rc, static_cast<HBRUSH>(COLOR_WINDOW + 1)));
+    EXPECT_EQ(dc.At(1, 0), RGB(255, 255, 255));
+    EXPECT_EQ(dc.At(2, 0), RGB(0, 0, 0));
+    EXPECT_FALSE(FillRect(dc.hdc, &rc, 0x7777));
+}
+
+TEST_F(GdiObjects, RestoreDCBringsBackTheSavedState) {
+    HDC hdc = CreateCompatibleDC(0);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(9, 9, 9));
+    int level = SaveDC(hdc);
+    EXPECT_EQ(level, 1);
+    SelectObject(hdc, pen);
+    SetMapMode(hdc, MM_ANISOTROPIC);
+    SetTextColor(hdc, RGB(1, 2, 3));
+    EXPECT_EQ(SaveDC(hdc), 2);
+    EXPECT_TRUE(RestoreDC(hdc, -1));
+    EXPECT_EQ(GetTextColor(hdc), RGB(1, 2, 3));
+    EXPECT_TRUE(RestoreDC(hdc, level));
+    EXPECT_EQ(GetMapMode(hdc), MM_TEXT);
+    EXPECT_EQ(GetTextColor(hdc), RGB(0, 0, 0));
+    EXPECT_EQ(SelectObject(hdc, GetStockObject(BLACK_PEN)), GetStockObject(BLACK_PEN));
+    EXPECT_FALSE(RestoreDC(hdc, 1));
+    EXPECT_TRUE(DeleteObject(pen));
+    DeleteDC(hdc);
+}
+
+TEST_F(GdiObjects, WindowDCsReportWhatIsLeftSelectedAndRefuseDeleteDC) {
+    HDC hdc = w16::gdi::CreateDisplayDC(POINT{0, 0}, {});
+    HBRUSH br = CreateSolidBrush(RGB(5, 5, 5));
+    SelectObject(hdc, br);
+    EXPECT_FALSE(DeleteDC(hdc));
+    EXPECT_EQ(w16::TakeMisuse().size(), 1u);
+    w16::gdi::DeleteDisplayDC(hdc);
+    EXPECT_EQ(w16::TakeMisuse().size(), 1u);
+    EXPECT_FALSE(w16::gdi::IsDisplayDC(hdc));
+    EXPECT_TRUE(DeleteObject(br));
+}
