@@ -127,6 +127,15 @@ TEST_F(DibTest, BothLoadersRefuseLyingHeaders) {
     Poke32(wide, 18, 0x10000);
     Poke32(wide, 22, 0x10000);
     cases.push_back({"size overflows", wide});
+    Bytes wider = MakeBmp(1, 1, 32, 0);  // beyond 64 bits, both factors negative
+    Poke32(wider, 18, 0x80000001u);
+    Poke32(wider, 22, 0x80000001u);
+    Poke16(wider, 28, 0xFFFF);
+    cases.push_back({"negative factors", wider});
+    Bytes widest = wider;
+    Poke32(widest, 18, 0x7FFFFFFFu);
+    Poke32(widest, 22, 0x7FFFFFFFu);
+    cases.push_back({"product beyond 64 bits", widest});
     Bytes hugeImage = MakeBmp(4, 4, 8, 256);
     Poke32(hugeImage, 34, 0xFFFFFF00u);
     cases.push_back({"huge biSizeImage", hugeImage});
