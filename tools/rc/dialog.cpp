@@ -75,7 +75,7 @@ std::uint32_t Style(Parser& p, std::uint32_t base) {
         const Token& t = p.Peek();
         if (t.kind != Token::Number && t.kind != Token::Ident && !t.Is("(") && !t.Is("~") && !t.Is("-"))
             Fail(t, t.kind == Token::End ? "expected a style at end of file" : "expected a style, found '" + t.text + "'");
-        std::uint32_t x = static_cast<std::uint32_t>(p.Number("a style"));
+        std::uint32_t x = static_cast<std::uint32_t>(p.Term("a style"));
         v = negate ? (v & ~x) : (v | x);
     } while (p.Accept("|"));
     return v;

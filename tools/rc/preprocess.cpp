@@ -155,7 +155,8 @@ void Preprocessor::ProcessFile(const std::string& path, bool headerOnly, int dep
         for (const Token& tok : Tokenize(t, path, line.number)) Expand(tok, tokens_, activeMacros);
     }
     if (conds_.size() != condsAtStart) {
-        throw Error(path + ": unterminated #if at end of file");
+        const Cond& open = conds_[condsAtStart];
+        Fail(open.file, open.line, "#if without #endif");
     }
 }
 
@@ -201,7 +202,7 @@ void Preprocessor::Directive(const std::string& file, int line, const std::strin
                 if (word == "ifndef") value = !value;
             }
         }
-        conds_.push_back({on && value, value, on});
+        conds_.push_back({on && value, value, on, file, line});
         return;
     }
     if (word == "elif" || word == "else") {

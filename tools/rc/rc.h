@@ -63,6 +63,8 @@ private:
         bool active;     // lines are taken
         bool taken;      // some branch of this #if has been taken
         bool parentOn;   // the enclosing block is active
+        std::string file;  // where the #if is
+        int line;
     };
     std::vector<Cond> conds_;
 };
@@ -155,6 +157,8 @@ public:
     bool AcceptBegin();
     bool AcceptEndBlock();
     std::int64_t Number(const char* what);
+    // One operand of an or-list of styles.
+    std::int64_t Term(const char* what);
     std::string String(const char* what);
     // A resource name or id: a number expression, or a bare word or string.
     ResName Name(const char* what);
@@ -163,6 +167,7 @@ public:
     const std::string& Dir() const { return dir_; }
 
 private:
+    static void CheckNumberStart(const Token& t, const char* what);
     const std::vector<Token>& toks_;
     std::size_t pos_ = 0;
     std::string dir_;

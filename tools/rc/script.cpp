@@ -46,13 +46,21 @@ bool Parser::AcceptBegin() { return AcceptWord("BEGIN") || Accept("{"); }
 bool Parser::AcceptEndBlock() { return AcceptWord("END") || Accept("}"); }
 
 std::int64_t Parser::Number(const char* what) {
-    const Token& t = Peek();
+    CheckNumberStart(Peek(), what);
+    return Expr(toks_, pos_).Parse();
+}
+
+std::int64_t Parser::Term(const char* what) {
+    CheckNumberStart(Peek(), what);
+    return Expr(toks_, pos_).ParseTerm();
+}
+
+void Parser::CheckNumberStart(const Token& t, const char* what) {
     if (t.kind == Token::String || t.kind == Token::End || (t.kind == Token::Ident && !BuiltinConstant(t.text)) ||
         (t.kind == Token::Punct && !t.Is("(") && !t.Is("-") && !t.Is("~") && !t.Is("+"))) {
         if (t.kind == Token::Ident) Fail(t, std::string("unknown name '") + t.text + "' where " + what + " is expected");
         Fail(t, std::string("expected ") + what + (t.kind == Token::End ? " at end of file" : ", found '" + t.text + "'"));
     }
-    return Expr(toks_, pos_).Parse();
 }
 
 std::string Parser::String(const char* what) {

@@ -1,0 +1,128 @@
+// Handles, accounting, faults, the clock and the reset.
+#include "kernel_fixture.h"
+
+#include <set>
+
+using namespace w16;
+
+TEST_F(KernelTest, HandlesAreRoundRobinAndKeepTheirKind) {
+    int a = 0, b = 0;
+    WORD ha = AllocHandle(HandleKind::Bitmap, &a);
+    WORD hb = AllocHandle(HandleKind::Brush, &b);
+    ASSERT_GT(ha, 32);  // never one of the error codes
+    EXPECT_NE(ha, hb);
+    EXPECT_EQ(Lookup<int>(ha, HandleKind::Bitmap), &a);
+    EXPECT_EQ(LookupHandle(ha, HandleKind::Brush), nullptr);
+    EXPECT_EQ(KindOf(hb), HandleKind::Brush);
+
+    // A freed value does not come back until the space has wrapped.
+    FreeHandle(ha);
+    EXPECT_EQ(LookupHandle(ha, HandleKind::Bitmap), nullptr);
+    std::set<WORD> seen;
+    for (int i = 0; i < 1000; ++i) {
+        WORD h = AllocHandle(HandleKind::Pen, &a);
+        ASSERT_NE(h, ha);
+        seen.insert(h);
+    }
+    for (WORD h : seen) FreeHandle(h);
+    FreeHandle(hb);
+    EXPECT_EQ(LookupHandle(0, HandleKind::None), nullptr);
+    EXPECT_EQ(AllocHandle(HandleKind::None, &a), 0);
+}
+
+TEST_F(KernelTest, HandleSpaceFillsUpAndWraps) {
+    int x = 0;
+    std::vector<WORD> all;
+    for (;;) {
+        WORD h = AllocHandle(HandleKind::Region, &x);
+        if (!h) break;
+        all.push_back(h);
+    }
+    EXPECT_EQ(all.size(), 0x10000u - 33u);
+    FreeHandle(all[100]);
+    // The only free value is found again after the wrap.
+    EXPECT_EQ(AllocHandle(HandleKind::Region, &x), all[100]);
+    ResetPlatform();
+    EXPECT_EQ(KindOf(all[5]), HandleKind::None);
+}
+
+TEST_F(KernelTest, ListersAndFormat) {
+    RegisterLister("test-things", [](std::vector<LiveResource>& out) {
+        out.push_back({"thing", 0x1234, "size 3"});
+        out.push_back({"timer", 0, ""});
+    });
+    std::vector<LiveResource> live = ListLive();
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(FormatLive(live), "thing 0x1234 size 3\ntimer\n");
+    // Registering the same name again replaces the lister.
+    RegisterLister("test-things", nullptr);
+    EXPECT_TRUE(ListLive().empty());
+}
+
+TEST_F(KernelTest, FaultsSkipThenFailThenStop) {
+    FailNext("GlobalAlloc", 2, 1);
+    std::vector<bool> got;
+    for (int i = 0; i < 5; ++i) got.push_back(ShouldFail("GlobalAlloc"));
+    EXPECT_EQ(got, (std::vector<bool>{false, true, true, false, false}));
+    EXPECT_FALSE(ShouldFail("GetDC"));
+    FailNext("GetDC");
+    ClearFaults();
+    EXPECT_FALSE(ShouldFail("GetDC"));
+}
+
+TEST_F(KernelTest, MisuseIsTakenOnce) {
+    ReportMisuse("one");
+    ReportMisuse("two");
+    EXPECT_EQ(TakeMisuse(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(TakeMisuse().empty());
+}
+
+TEST_F(KernelTest, VirtualClockMovesOnlyForward) {
+    SetClockMode(ClockMode::Virtual, 0x1FFFFFFF0ull);
+    EXPECT_EQ(Now(), 0x1FFFFFFF0ull);
+    AdvanceClock(0x20);
+    SetClock(5);  // backwards: ignored
+    EXPECT_EQ(Now(), 0x200000010ull);
+    // The tick count is the low 32 bits.
+    EXPECT_EQ(GetTickCount(), 0x10u);
+    EXPECT_EQ(GetCurrentTime(), 0x10u);
+    SetClock(0x200000100ull);
+    EXPECT_EQ(GetTickCount(), 0x100u);
+}
+
+TEST_F(KernelTest, RealClockStartsAtTheStartTicks) {
+    SetClockMode(ClockMode::Real, 5000);
+    EXPECT_EQ(GetClockMode(), ClockMode::Real);
+    EXPECT_GE(Now(), 5000u);
+    AdvanceClock(100000);  // means nothing for the real clock
+    EXPECT_LT(Now(), 100000u);
+}
+
+TEST_F(KernelTest, TimerResolutionAndResetOrder) {
+    EXPECT_EQ(GetTimerResolution(), 55u);
+    SetTimerResolution(10);
+    EXPECT_EQ(GetTimerResolution(), 10u);
+    std::vector<int> order;
+    RegisterReset("test-first", [&] { order.push_back(1); });
+    RegisterReset("test-second", [&] { order.push_back(2); });
+    FailNext("X");
+    ReportMisuse("m");
+    ResetPlatform();
+    RegisterReset("test-first", nullptr);
+    RegisterReset("test-second", nullptr);
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+    EXPECT_FALSE(ShouldFail("X"));
+    EXPECT_TRUE(TakeMisuse().empty());
+    EXPECT_EQ(GetTimerResolution(), 55u);
+}
+
+TEST_F(KernelTest, WindowsDirectory) {
+    SetWindowsDir("/tmp/some/where/");
+    EXPECT_EQ(GetWindowsDir(), "/tmp/some/where");
+    char buf[64];
+    EXPECT_EQ(GetWindowsDirectory(buf, sizeof buf), 15);
+    EXPECT_STREQ(buf, "/tmp/some/where");
+    EXPECT_EQ(GetWindowsDirectory(buf, 10), 16);  // too small: the size needed
+    SetWindowsDir("");
+    EXPECT_NE(GetWindowsDir().find("zorbel/windows"), std::string::npos);
+}
