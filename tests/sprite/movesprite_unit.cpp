@@ -17,11 +17,13 @@ constexpr int kCx = 162;
 constexpr int kCy = 65;
 
 // A crawler-sized sprite: an ellipse of colours on black, and its mask,
-// white outside the ellipse and black on it.
+// white outside the ellipse and black on it. The second frame has a
+// smaller ellipse in other colours.
 struct SpriteArt {
     Image4 image, mask;
     std::vector<bool> silhouette;
-    SpriteArt() {
+    explicit SpriteArt(int frame) {
+        const double scale = frame ? 0.7 : 1.0;
         image.w = mask.w = kCx;
         image.h = mask.h = kCy;
         std::copy(std::begin(kVgaPalette), std::end(kVgaPalette), image.palette);
@@ -29,9 +31,9 @@ struct SpriteArt {
         for (int y = 0; y < kCy; ++y)
             for (int x = 0; x < kCx; ++x) {
                 double u = (x + 0.5 - kCx / 2.0) / (kCx / 2.0), v = (y + 0.5 - kCy / 2.0) / (kCy / 2.0);
-                bool on = u * u + v * v < 1.0;
+                bool on = u * u + v * v < scale * scale;
                 silhouette.push_back(on);
-                image.index.push_back(on ? static_cast<std::uint8_t>(1 + (x / 8 + y / 4) % 14) : 0);
+                image.index.push_back(on ? static_cast<std::uint8_t>(1 + (x / 8 + y / 4 + 5 * frame) % 14) : 0);
                 mask.index.push_back(on ? 0 : 15);
             }
     }
@@ -44,12 +46,15 @@ protected:
         FillScreenWithPattern();
         picture = ScreenPixels();
     }
-    HGLOBAL MakePair(bool fMask = true, bool fImage = true) {
-        return CreateSpritePair(fImage ? BlockFromBmp(EncodeBmp4(art.image)) : 0,
-                                fMask ? BlockFromBmp(EncodeBmp4(art.mask)) : 0, kCx, kCy, FALSE);
+    HGLOBAL MakePair(bool fMask = true, bool fImage = true, const SpriteArt* lpArt = nullptr) {
+        const SpriteArt& a = lpArt ? *lpArt : art;
+        return CreateSpritePair(fImage ? BlockFromBmp(EncodeBmp4(a.image)) : 0,
+                                fMask ? BlockFromBmp(EncodeBmp4(a.mask)) : 0, kCx, kCy, FALSE);
     }
     // The screen as it must look: the picture behind, the sprite at (x0, y0).
-    std::vector<std::uint32_t> Expected(int x0, int y0, bool fMask = true, bool fImage = true) const {
+    std::vector<std::uint32_t> Expected(int x0, int y0, bool fMask = true, bool fImage = true,
+                                        const SpriteArt* lpArt = nullptr) const {
+        const SpriteArt& art = lpArt ? *lpArt : this->art;
         std::vector<std::uint32_t> want = picture;
         for (int y = std::max(0, y0); y < std::min(kScreenH, y0 + kCy); ++y)
             for (int x = std::max(0, x0); x < std::min(kScreenW, x0 + kCx); ++x) {
@@ -87,7 +92,8 @@ protected:
                 ASSERT_EQ(got[y * kCx + x], picture[sy * kScreenW + sx]) << "at " << x << "," << y;
             }
     }
-    SpriteArt art;
+    SpriteArt art{0};
+    SpriteArt art2{1};
     std::vector<std::uint32_t> picture;
 };
 
@@ -111,20 +117,23 @@ TEST_F(MoveSpriteTest, FirstMoveSavesThePictureAndDrawsTheSprite) {
 // screen shows the picture with the sprite at its new place, and the
 // background surface holds the clean picture under it.
 TEST_F(MoveSpriteTest, EachMoveRewritesOnlyTheUnionOfOldAndNewPlaces) {
+    // The second frame on a move of 0 pixels shows no trace of the first.
     struct Step {
         const char* name;
         int x, y;
+        int frame;
     } steps[] = {
-        {"first", 100, 50},      {"3 right", 103, 50},    {"none", 103, 50},
-        {"far and lower", 420, 300}, {"1 up and left", 419, 299}, {"partly off the right", 560, 380},
-        {"respawn at the left", -4, 100}, {"wholly off", -400, -200}, {"back on", 10, 10},
+        {"first", 100, 50, 0},          {"3 right", 103, 50, 0},           {"none, other frame", 103, 50, 1},
+        {"none", 103, 50, 0},           {"far and lower", 420, 300, 0},    {"1 up and left", 419, 299, 1},
+        {"partly off the right", 560, 380, 0}, {"respawn at the left", -4, 100, 0},
+        {"wholly off", -400, -200, 0},  {"back on", 10, 10, 1},
     };
-    HGLOBAL hPair = MakePair();
+    HGLOBAL ahPair[2] = {MakePair(), MakePair(true, true, &art2)};
     HGLOBAL hBg = 0;
     int xOld = 0, yOld = 0;
     for (const Step& s : steps) {
         SCOPED_TRACE(s.name);
-        HGLOBAL hNext = MoveSprite(hdcScreen, hPair, static_cast<INT16>(s.x), static_cast<INT16>(s.y), hBg,
+        HGLOBAL hNext = MoveSprite(hdcScreen, ahPair[s.frame], static_cast<INT16>(s.x), static_cast<INT16>(s.y), hBg,
                                    static_cast<INT16>(xOld), static_cast<INT16>(yOld));
         ASSERT_NE(hNext, 0);
         if (hBg) {
@@ -139,7 +148,7 @@ TEST_F(MoveSpriteTest, EachMoveRewritesOnlyTheUnionOfOldAndNewPlaces) {
             UnionRect(&rcUnion, &rcNew, &rcOld);
         }
         EXPECT_EQ(Written(), OnScreen(rcUnion));
-        ExpectScreen(Expected(s.x, s.y));
+        ExpectScreen(Expected(s.x, s.y, true, true, s.frame ? &art2 : &art));
         ExpectBackground(hNext, s.x, s.y);
         hBg = hNext;
         xOld = s.x;
@@ -147,7 +156,8 @@ TEST_F(MoveSpriteTest, EachMoveRewritesOnlyTheUnionOfOldAndNewPlaces) {
     }
     EXPECT_EQ(LiveOf("bitmap").size(), 1u);
     DestroySurface(hBg);
-    DestroySpritePair(hPair);
+    DestroySpritePair(ahPair[0]);
+    DestroySpritePair(ahPair[1]);
 }
 
 TEST_F(MoveSpriteTest, PairsWithoutMaskOrImageDrawWhatTheyHave) {
