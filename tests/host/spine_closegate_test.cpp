@@ -18,13 +18,25 @@ const std::string kUnprotected = SaverSettings("PWProtected=0\n");
 // The screen is 640x480; the cursor starts in the middle.
 constexpr int kX = 320, kY = 240;
 
+w16::driver::Options CursorAt(int x, int y)
+{
+    auto options = SaverOptions();
+    options.cursor = POINT{static_cast<INT16>(x), static_cast<INT16>(y)};
+    return options;
+}
+
+// The window appears under the cursor, wherever it is, and the mouse
+// message that brings only records the baseline.
 TEST(SpineCloseGate, FirstMouseMoveOnlySetsTheBaseline)
 {
-    auto s = StartSession(SaverOptions());
-    s->MouseMove(kX + 200, kY + 150);
+    auto s = StartSession(CursorAt(600, 20));
     EXPECT_FALSE(s->Finished());
-    EXPECT_NE(SaverWindow(*s), 0);
-    s->MouseMove(kX + 204, kY + 150);
+    HWND hwnd = SaverWindow(*s);
+    ASSERT_NE(hwnd, 0);
+    s->Send(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(0, 0));  // the lParam is not looked at
+    s->MouseMove(602, 21);
+    EXPECT_FALSE(s->Finished());
+    s->MouseMove(596, 20);
     EXPECT_EQ(s->Join(), 0);
 }
 
@@ -40,7 +52,7 @@ TEST(SpineCloseGate, MovesOfMoreThanThreeClose)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.dx << "," << k.dy);
-        auto s = StartSession(SaverOptions());
+        auto s = StartSession(CursorAt(100, 100));
         s->MouseMove(100, 100);
         s->MouseMove(100 + k.dx, 100 + k.dy);
         if (k.closes) {
@@ -144,16 +156,20 @@ TEST(SpineCloseGate, HidesTheCursor)
     EXPECT_EQ(s->EndTask(), 0);
 }
 
+// A deactivation with no baseline (here after a refused move) records one.
 TEST(SpineCloseGate, DeactivationWithoutABaselineRecordsOne)
 {
     for (UINT msg : {WM_ACTIVATE, WM_ACTIVATEAPP}) {
-        auto s = StartSession(SaverOptions());
+        SCOPED_TRACE(msg);
+        auto s = StartSession(CursorAt(100, 100), kProtected);
         HWND hwnd = SaverWindow(*s);
+        s->MouseMove(100, 100);
+        s->MouseMove(150, 100);  // refused: the baseline is dropped
+        WriteControlIni(*s, kUnprotected);
         s->Send(hwnd, msg, 0, 0);
         EXPECT_FALSE(s->Finished());
-        // The first move is measured against the recorded position.
-        s->MouseMove(kX + 4, kY);
-        EXPECT_EQ(s->Join(), 0) << msg;
+        s->MouseMove(154, 100);
+        EXPECT_EQ(s->Join(), 0);
     }
 }
 
@@ -162,6 +178,7 @@ TEST(SpineCloseGate, DeactivationAtTheBaselineKeepsTheSaver)
     auto s = StartSession(SaverOptions());
     HWND hwnd = SaverWindow(*s);
     s->MouseMove(kX + 1, kY);
+    s->MouseMove(kX + 2, kY);
     s->Send(hwnd, WM_ACTIVATEAPP, 0, 0);
     s->Send(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
     s->Send(hwnd, WM_ACTIVATE, WA_ACTIVE, 0);
@@ -202,7 +219,7 @@ TEST(SpineCloseGate, ReadsTheProtectionAtEveryAttempt)
 // key or button keeps the old one.
 TEST(SpineCloseGate, RefusedMoveTakesANewBaseline)
 {
-    auto s = StartSession(SaverOptions(), kProtected);
+    auto s = StartSession(CursorAt(100, 100), kProtected);
     s->MouseMove(100, 100);
     s->MouseMove(110, 100);  // refused
     WriteControlIni(*s, kUnprotected);
@@ -216,7 +233,7 @@ TEST(SpineCloseGate, RefusedKeyOrButtonKeepsTheBaseline)
 {
     for (bool button : {false, true}) {
         SCOPED_TRACE(button ? "button" : "key");
-        auto s = StartSession(SaverOptions(), kProtected);
+        auto s = StartSession(CursorAt(100, 100), kProtected);
         s->MouseMove(100, 100);
         if (button)
             s->ButtonDown(0, 100, 100);  // the nudge leaves the cursor at (101, 99)
