@@ -54,7 +54,9 @@ std::string LockFileName(const std::string& moduleName) {
 HINSTANCE LoadTaskModule(const std::string& path, std::string& error) {
     HINSTANCE h = LoadModuleFile(path);
     if (h <= 32) {
-        error = "cannot load the module " + path + " (error " + std::to_string(h) + ")";
+        const char* why = h == 2 ? "no such file" : h == 11 ? "not a module for this platform"
+                                                  : h == 8  ? "out of memory" : "cannot be loaded";
+        error = path + ": " + why;
         return 0;
     }
     SetTaskModule(h);
