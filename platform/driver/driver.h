@@ -28,6 +28,9 @@ struct Options {
     HINSTANCE prevInstance = 0;  // what WinMain gets as hPrevInstance
     POINT cursor{-1, -1};        // the centre when (-1, -1)
     std::vector<std::uint32_t> desktop;  // screen-sized picture, or empty
+    // A module already in this process (its lpfnEntry is the WinMain to
+    // run); when set, modulePath only names it.
+    const W16MODULEDEF* moduleDef = nullptr;
 };
 
 class Session {

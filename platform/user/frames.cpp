@@ -1,0 +1,151 @@
+// frames.cpp - what USER draws itself, straight into the screen: window
+// frames and captions, the desktop, and the bits kept under CS_SAVEBITS
+// windows.
+#include "user/window.h"
+
+#include "gdi/device.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace w16::user {
+
+namespace {
+
+std::vector<std::uint32_t>& Picture() {
+    static std::vector<std::uint32_t> p;
+    return p;
+}
+
+std::uint32_t SysPixel(int index) { return gdi::ToPixel(GetSysColor(static_cast<INT16>(index))); }
+
+Rect Inset(const Rect& r, int d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
+
+void FillRing(const Region& clip, const Rect& outer, const Rect& inner, std::uint32_t pixel) {
+    Region ring(outer);
+    ring.Subtract(inner);
+    ring.Intersect(clip);
+    FillScreen(ring, pixel);
+}
+
+}  // namespace
+
+void SetDesktopPicture(std::vector<std::uint32_t> picture) { Picture() = std::move(picture); }
+
+void FillScreen(const Region& screenArea, std::uint32_t pixel) {
+    if (!gdi::HaveScreen()) return;
+    gdi::Surface& s = gdi::Screen();
+    Rect bounds{0, 0, s.width, s.height};
+    for (const Rect& r0 : screenArea.Rects()) {
+        Rect r = r0.Intersect(bounds);
+        if (r.Empty()) continue;
+        for (int y = r.top; y < r.bottom; ++y) std::fill(s.Row(y) + r.left, s.Row(y) + r.right, pixel);
+        s.AddDamage(r.ToRECT());
+    }
+}
+
+void RepaintDesktop(const Region& screenArea) {
+    if (!gdi::HaveScreen() || screenArea.Empty()) return;
+    gdi::Surface& s = gdi::Screen();
+    const auto& pic = Picture();
+    if (pic.size() != static_cast<std::size_t>(s.width) * s.height) {
+        FillScreen(screenArea, SysPixel(COLOR_BACKGROUND));
+    } else {
+        Rect bounds{0, 0, s.width, s.height};
+        for (const Rect& r0 : screenArea.Rects()) {
+            Rect r = r0.Intersect(bounds);
+            if (r.Empty()) continue;
+            for (int y = r.top; y < r.bottom; ++y)
+                std::memcpy(s.Row(y) + r.left, pic.data() + static_cast<std::size_t>(y) * s.width + r.left,
+                            static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
+            s.AddDamage(r.ToRECT());
+        }
+    }
+    NotifyScreenChanged();
+}
+
+void DrawNonClient(Window* w, const Region& screenClip, int activeState) {
+    if (!w || !gdi::HaveScreen() || screenClip.Empty()) return;
+    Rect win = WindowRectScreen(w);
+    Rect client = ClientRectScreen(w);
+    if (win == client) return;
+    Region clip = screenClip;
+    clip.Intersect(win);
+    clip.Subtract(client);
+    if (clip.Empty()) return;
+
+    Window* top = TopLevelOf(w);
+    bool active = activeState >= 0 ? activeState != 0 : (top && top->hwnd == ActiveWindow());
+    Rect in = Insets(w->style, w->exStyle);
+    int f = in.left;
+    std::uint32_t line = SysPixel(COLOR_WINDOWFRAME);
+    FillScreen(clip, line);
+    bool dlgFrame = (w->exStyle & WS_EX_DLGMODALFRAME) || (w->style & WS_CAPTION) == WS_DLGFRAME;
+    if (f >= 3) {
+        // A line outside and inside, the frame colour between them.
+        int colour = dlgFrame ? (active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)
+                              : (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
+        FillRing(clip, Inset(win, 1), Inset(win, f - 1), SysPixel(colour));
+    }
+    if ((w->style & WS_CAPTION) == WS_CAPTION) {
+        // The bar, with the line under it. Its title is drawn by the text
+        // output once there is one.
+        Rect bar{win.left + f, win.top + f, win.right - f, client.top - 1};
+        Region r(bar);
+        r.Intersect(clip);
+        FillScreen(r, SysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+    }
+    NotifyScreenChanged();
+}
+
+void SaveBitsUnder(Window* w) {
+    w->savedBits.clear();
+    w->savedValid = false;
+    if (!gdi::HaveScreen()) return;
+    gdi::Surface& s = gdi::Screen();
+    Rect r = WindowRectScreen(w).Intersect({0, 0, s.width, s.height});
+    if (r.Empty()) return;
+    w->savedRect = r;
+    w->savedBits.resize(static_cast<std::size_t>(r.Width()) * r.Height());
+    for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(w->savedBits.data() + static_cast<std::size_t>(y - r.top) * r.Width(), s.Row(y) + r.left,
+                    static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
+    w->savedValid = true;
+}
+
+bool RestoreBitsUnder(Window* w) {
+    if (!w->savedValid || w->savedBits.empty() || !gdi::HaveScreen()) return false;
+    gdi::Surface& s = gdi::Screen();
+    const Rect sr = w->savedRect;
+    if (sr.right > s.width || sr.bottom > s.height) return false;
+    // Only where the window itself showed: what lies above it stays.
+    Region area(sr);
+    std::vector<Window*> order = PaintersOrder();
+    auto self = std::find(order.begin(), order.end(), w);
+    for (auto it = self == order.end() ? order.end() : self + 1; it != order.end(); ++it)
+        if (!IsDescendant(*it, w) && IsVisibleTree(*it)) area.Subtract(WindowRectScreen(*it));
+    for (const Rect& r : area.Rects()) {
+        for (int y = r.top; y < r.bottom; ++y)
+            std::memcpy(s.Row(y) + r.left,
+                        w->savedBits.data() + static_cast<std::size_t>(y - sr.top) * sr.Width() + (r.left - sr.left),
+                        static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
+        s.AddDamage(r.ToRECT());
+    }
+    w->savedBits.clear();
+    w->savedValid = false;
+    return true;
+}
+
+void DiscardSavedBits(const Rect& screenArea, const Window* onlyAbove, const Window* except) {
+    std::vector<Window*> order = PaintersOrder();
+    auto above = onlyAbove ? std::find(order.begin(), order.end(), onlyAbove) : order.end();
+    for (auto it = order.begin(); it != order.end(); ++it) {
+        Window* x = *it;
+        if (x == except || !x->savedValid || !x->savedRect.Intersects(screenArea)) continue;
+        if (onlyAbove && (above == order.end() || it <= above || IsDescendant(x, onlyAbove))) continue;
+        x->savedBits.clear();
+        x->savedValid = false;
+    }
+}
+
+}  // namespace w16::user

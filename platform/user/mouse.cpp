@@ -1,0 +1,210 @@
+// mouse.cpp - the pointer and the mouse: messages to the capture window or
+// to the window under the pointer, double-clicks for CS_DBLCLKS classes,
+// WM_SETCURSOR before each mouse message, and the WM_MOUSEMOVE that comes
+// when the windows under a still pointer change.
+#include "user/window.h"
+#include "user/system.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace w16::user {
+
+namespace {
+
+constexpr std::uint64_t kDoubleClickTime = 500;  // ms between the two presses
+
+struct Click {
+    bool valid = false;
+    int button = -1;
+    std::uint64_t time = 0;
+    int x = 0, y = 0;
+    HWND hwnd = 0;
+};
+
+struct Mouse {
+    POINT pointer{};
+    HWND capture = 0;
+    sys::CursorMoved onMoved = nullptr;
+    Click lastDown;
+};
+
+Mouse& M() {
+    static Mouse m;
+    return m;
+}
+
+POINT Clip(int x, int y) {
+    return {static_cast<INT16>(std::clamp(x, 0, ScreenWidth() - 1)),
+            static_cast<INT16>(std::clamp(y, 0, ScreenHeight() - 1))};
+}
+
+WPARAM KeyFlags() {
+    WPARAM mk = 0;
+    if (AsyncKeyDown(VK_LBUTTON)) mk |= MK_LBUTTON;
+    if (AsyncKeyDown(VK_RBUTTON)) mk |= MK_RBUTTON;
+    if (AsyncKeyDown(VK_MBUTTON)) mk |= MK_MBUTTON;
+    if (AsyncKeyDown(VK_SHIFT)) mk |= MK_SHIFT;
+    if (AsyncKeyDown(VK_CONTROL)) mk |= MK_CONTROL;
+    return mk;
+}
+
+// The capture window, else the enabled window under the point.
+Window* MouseTarget(int x, int y) {
+    if (Window* c = Find(M().capture)) return c;
+    Window* w = WindowAt(x, y, true);
+    if (!w) return nullptr;
+    Window* top = TopLevelOf(w);
+    if ((top->style & WS_DISABLED) || (w->style & WS_DISABLED)) return nullptr;
+    return w;
+}
+
+InputEvent MouseEvent(Window* target, UINT message, POINT at) {
+    Rect c = ClientRectScreen(target);
+    InputEvent ev;
+    ev.msg.hwnd = target->hwnd;
+    ev.msg.message = message;
+    ev.msg.wParam = KeyFlags();
+    ev.msg.lParam = MAKELPARAM(at.x - c.left, at.y - c.top);
+    ev.msg.time = static_cast<DWORD>(Now());
+    ev.msg.pt = at;
+    return ev;
+}
+
+void QueueMove(POINT at) {
+    Window* target = MouseTarget(at.x, at.y);
+    if (!target) return;
+    InputEvent ev = MouseEvent(target, WM_MOUSEMOVE, at);
+    if (!MergeMouseMove(ev)) QueueInput(ev);
+}
+
+bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
+
+bool IsButtonDown(UINT m) {
+    return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONDBLCLK ||
+           m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
+}
+
+}  // namespace
+
+POINT CursorPos() { return M().pointer; }
+
+void PostMouseMoveAtCursor() { QueueMove(M().pointer); }
+
+void LayoutChangedAt(const Rect& screenArea) {
+    if (screenArea.Contains(M().pointer.x, M().pointer.y)) PostMouseMoveAtCursor();
+}
+
+void ForgetCapture(Window* w) {
+    Window* c = Find(M().capture);
+    if (c && IsDescendant(c, w)) M().capture = 0;
+}
+
+bool DeliverInput(MSG& m) {
+    Window* w = Find(m.hwnd);
+    if (!w) return false;
+    if (!IsMouseMessage(m.message)) return true;
+    bool captured = M().capture == m.hwnd;
+    if (!captured) {
+        Window* top = TopLevelOf(w);
+        if (!IsVisibleTree(w) || (w->style & WS_DISABLED) || (top->style & WS_DISABLED)) return false;
+        Send(m.hwnd, WM_SETCURSOR, m.hwnd, MAKELPARAM(kHtClient, m.message));
+        if (!(w = Find(m.hwnd))) return false;
+    }
+    if (IsButtonDown(m.message)) {
+        // A press on a window of an inactive top-level window activates it.
+        Window* top = TopLevelOf(w);
+        HWND topHwnd = top->hwnd;
+        if (topHwnd != ActiveWindow()) {
+            LRESULT r = Send(m.hwnd, WM_MOUSEACTIVATE, topHwnd, MAKELPARAM(kHtClient, m.message));
+            if (r == 1 || r == 2) ActivateWindow(topHwnd, WA_CLICKACTIVE, false);
+            if (r == 2 || r == 4) return false;  // ...AND_EAT: the press itself is dropped
+        }
+    }
+    return Find(m.hwnd) != nullptr;
+}
+
+void ResetInput() {
+    M() = Mouse{};
+    ResetKeys();
+}
+
+void SetCursorPosInternal(int x, int y, bool notifyHost) {
+    POINT p = Clip(x, y);
+    if (p.x == M().pointer.x && p.y == M().pointer.y) return;
+    M().pointer = p;
+    if (notifyHost && M().onMoved) M().onMoved(p.x, p.y);
+    PostMouseMoveAtCursor();
+}
+
+}  // namespace w16::user
+
+namespace w16::sys {
+
+void InjectMouseMove(int x, int y) {
+    using namespace w16::user;
+    M().pointer = Clip(x, y);
+    QueueMove(M().pointer);
+}
+
+void InjectButton(int button, bool down, int x, int y) {
+    using namespace w16::user;
+    POINT at = Clip(x, y);
+    if (at.x != M().pointer.x || at.y != M().pointer.y) InjectMouseMove(at.x, at.y);
+    button = std::clamp(button, 0, 2);
+    static const int kVk[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+    static const UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+    int vk = kVk[button];
+    ChangeAsyncKey(vk, down);
+    Window* target = MouseTarget(at.x, at.y);
+    if (!target) {
+        ApplyKeyChange(vk, down);
+        return;
+    }
+    UINT message = kDown[button] + (down ? 0 : 1);
+    if (down) {
+        std::uint64_t now = Now();
+        Click& last = M().lastDown;
+        bool dbl = target->cls && (target->cls->style & CS_DBLCLKS) && last.valid && last.button == button &&
+                   last.hwnd == target->hwnd && now - last.time <= kDoubleClickTime &&
+                   std::abs(at.x - last.x) <= GetSystemMetrics(36) / 2 &&
+                   std::abs(at.y - last.y) <= GetSystemMetrics(37) / 2;
+        if (dbl) {
+            message = kDown[button] + 2;
+            last = Click{};
+        } else {
+            last = Click{true, button, now, at.x, at.y, target->hwnd};
+        }
+    }
+    InputEvent ev = MouseEvent(target, message, at);
+    ev.vk = vk;
+    ev.down = down;
+    QueueInput(ev);
+}
+
+void SetPointer(int x, int y) { w16::user::M().pointer = w16::user::Clip(x, y); }
+
+POINT GetPointer() { return w16::user::M().pointer; }
+
+void OnCursorMoved(CursorMoved fn) { w16::user::M().onMoved = fn; }
+
+}  // namespace w16::sys
+
+using namespace w16;
+using namespace w16::user;
+
+HWND WINAPI SetCapture(HWND hwnd) {
+    HWND prev = Find(M().capture) ? M().capture : 0;
+    if (Find(hwnd)) M().capture = hwnd;
+    return prev;
+}
+
+void WINAPI ReleaseCapture(void) { M().capture = 0; }
+
+HWND WINAPI GetCapture(void) { return Find(M().capture) ? M().capture : 0; }
+
+void WINAPI GetCursorPos(POINT FAR* lppt) {
+    if (lppt) *lppt = M().pointer;
+}
+
+void WINAPI SetCursorPos(INT16 x, INT16 y) { SetCursorPosInternal(x, y, true); }

@@ -1,0 +1,230 @@
+// paint.cpp - update regions, WM_PAINT and the display DCs USER hands out:
+// BeginPaint/EndPaint and GetDC/ReleaseDC, clipped to what shows.
+#include "user/window.h"
+
+#include "gdi/device.h"
+
+#include <algorithm>
+
+namespace w16::user {
+
+namespace {
+
+enum class DcKind { Window, Screen, Paint };
+
+struct DcEntry {
+    HDC hdc = 0;
+    HWND hwnd = 0;
+    DcKind kind = DcKind::Window;
+    Region paint;  // screen coordinates, for paint DCs
+};
+
+std::vector<DcEntry>& Dcs() {
+    static std::vector<DcEntry> list;
+    return list;
+}
+
+// Long update regions are kept as their bounding box.
+constexpr std::size_t kMaxUpdateRects = 32;
+
+void AddUpdate(Window* w, Region r, bool erase) {
+    if (r.Empty()) return;
+    w->update.Add(r);
+    if (w->update.Rects().size() > kMaxUpdateRects) w->update = Region(w->update.Bounds());
+    if (erase) w->eraseNeeded = true;
+}
+
+Region ClientArea(const Window* w, const Region& screenArea) {
+    Rect c = ClientRectScreen(w);
+    Region r = screenArea;
+    r.Intersect(c);
+    r.Offset(-c.left, -c.top);
+    return r;
+}
+
+}  // namespace
+
+void Invalidate(Window* w, const Region& screenArea, bool erase, bool children) {
+    if (!w) return;
+    AddUpdate(w, ClientArea(w, screenArea), erase);
+    if (!children || (w->style & WS_CLIPCHILDREN)) return;
+    for (Window* c : w->children)
+        if (c->style & WS_VISIBLE) Invalidate(c, screenArea, erase, true);
+}
+
+void InvalidateAll(Window* w, bool erase) {
+    Rect c = ClientRectScreen(w);
+    AddUpdate(w, Region(Rect{0, 0, c.Width(), c.Height()}), erase);
+    for (Window* ch : w->children)
+        if (ch->style & WS_VISIBLE) InvalidateAll(ch, erase);
+}
+
+void EraseNow(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || !w->eraseNeeded || w->update.Empty() || !IsVisibleTree(w)) return;
+    Rect c = ClientRectScreen(w);
+    Region clip = w->update;
+    clip.Offset(c.left, c.top);
+    clip.Intersect(VisibleRegion(w, true));
+    HDC hdc = gdi::CreateDisplayDC(ClientOrigin(w), clip.ToRECTs());
+    if (!hdc) return;
+    LRESULT r = Send(hwnd, WM_ERASEBKGND, hdc, 0);
+    if ((w = Find(hwnd)) && r) w->eraseNeeded = false;
+    gdi::DeleteDisplayDC(hdc);
+    NotifyScreenChanged();
+}
+
+void SendPaint(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w) return;
+    unsigned before = w->paintCount;
+    Send(hwnd, WM_PAINT, 0, 0);
+    if ((w = Find(hwnd)) && w->paintCount == before) {
+        w->update.Clear();
+        w->eraseNeeded = false;
+    }
+}
+
+Window* FindPaintWindow(HWND filter) {
+    for (Window* w : PaintersOrder()) {
+        if (filter && w->hwnd != filter) continue;
+        if (!w->update.Empty() && IsVisibleTree(w)) return w;
+    }
+    return nullptr;
+}
+
+void UpdateDCClips() {
+    for (DcEntry& e : Dcs()) {
+        if (e.kind == DcKind::Screen) continue;
+        Window* w = Find(e.hwnd);
+        if (!w) {
+            gdi::SetDisplayDCClip(e.hdc, {0, 0}, {});
+            continue;
+        }
+        Region clip = VisibleRegion(w, true);
+        if (e.kind == DcKind::Paint) clip.Intersect(e.paint);
+        gdi::SetDisplayDCClip(e.hdc, ClientOrigin(w), clip.ToRECTs());
+    }
+}
+
+void ForgetWindowDCs(HWND hwnd) {
+    // A DC of a window that is gone draws nothing; the module still has to
+    // release it.
+    for (DcEntry& e : Dcs())
+        if (e.hwnd == hwnd && e.kind != DcKind::Screen) gdi::SetDisplayDCClip(e.hdc, {0, 0}, {});
+}
+
+void ResetDCs() {
+    for (DcEntry& e : Dcs()) gdi::DeleteDisplayDC(e.hdc);
+    Dcs().clear();
+}
+
+}  // namespace w16::user
+
+using namespace w16;
+using namespace w16::user;
+
+void WINAPI InvalidateRect(HWND hwnd, const RECT FAR* lprc, BOOL fErase) {
+    if (!Desktop()) return;
+    if (hwnd == 0 || hwnd == Desktop()->hwnd) {
+        // The whole screen: every window and the desktop.
+        DiscardSavedBits(ScreenRect(), nullptr, nullptr);
+        for (Window* w : PaintersOrder())
+            if (IsVisibleTree(w)) {
+                DrawNonClient(w, VisibleRegion(w, false));
+                InvalidateAll(w, fErase != 0);
+            }
+        RepaintDesktop(DesktopVisibleRegion());
+        return;
+    }
+    Window* w = Find(hwnd);
+    if (!w) return;
+    Rect c = ClientRectScreen(w);
+    Rect r = lprc ? Rect::From(*lprc).Offset(c.left, c.top) : c;
+    // What a window above saved of this one is out of date now.
+    DiscardSavedBits(r, w, nullptr);
+    Invalidate(w, Region(r), fErase != 0, true);
+}
+
+void WINAPI ValidateRect(HWND hwnd, const RECT FAR* lprc) {
+    Window* w = Find(hwnd);
+    if (!w) return;
+    if (lprc)
+        w->update.Subtract(Rect::From(*lprc));
+    else
+        w->update.Clear();
+    if (w->update.Empty()) w->eraseNeeded = false;
+}
+
+void WINAPI UpdateWindow(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w || w->update.Empty() || !IsVisibleTree(w)) return;
+    SendPaint(hwnd);
+}
+
+HDC WINAPI BeginPaint(HWND hwnd, PAINTSTRUCT FAR* lpps) {
+    Window* w = Find(hwnd);
+    if (!w || !lpps) return 0;
+    Rect c = ClientRectScreen(w);
+    Region area = w->update;
+    area.Offset(c.left, c.top);
+    Region clip = VisibleRegion(w, true);
+    clip.Intersect(area);
+    HDC hdc = gdi::CreateDisplayDC(ClientOrigin(w), clip.ToRECTs());
+    if (!hdc) return 0;
+    Rect bounds = w->update.Bounds().Intersect({0, 0, c.Width(), c.Height()});
+    bool erase = w->eraseNeeded;
+    w->update.Clear();
+    w->eraseNeeded = false;
+    w->paintCount++;
+    Dcs().push_back({hdc, hwnd, DcKind::Paint, area});
+    *lpps = PAINTSTRUCT{};
+    lpps->hdc = hdc;
+    lpps->rcPaint = bounds.ToRECT();
+    if (erase) {
+        // fErase tells the procedure that the background is still to be erased.
+        LRESULT r = Send(hwnd, WM_ERASEBKGND, hdc, 0);
+        lpps->fErase = r ? FALSE : TRUE;
+    }
+    return hdc;
+}
+
+void WINAPI EndPaint(HWND /*hwnd*/, const PAINTSTRUCT FAR* lpps) {
+    if (!lpps) return;
+    auto& list = Dcs();
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const DcEntry& e) { return e.hdc == lpps->hdc && e.kind == DcKind::Paint; });
+    if (it == list.end()) return;
+    gdi::DeleteDisplayDC(it->hdc);
+    list.erase(it);
+    NotifyScreenChanged();
+}
+
+HDC WINAPI GetDC(HWND hwnd) {
+    if (!Desktop()) return 0;
+    if (ShouldFail("GetDC")) return 0;
+    HDC hdc = 0;
+    if (hwnd == 0 || hwnd == Desktop()->hwnd) {
+        // The screen DC draws over every window.
+        DiscardSavedBits(ScreenRect(), nullptr, nullptr);
+        hdc = gdi::CreateDisplayDC({0, 0}, Region(ScreenRect()).ToRECTs());
+        if (hdc) Dcs().push_back({hdc, 0, DcKind::Screen, {}});
+        return hdc;
+    }
+    Window* w = Find(hwnd);
+    if (!w) return 0;
+    hdc = gdi::CreateDisplayDC(ClientOrigin(w), VisibleRegion(w, true).ToRECTs());
+    if (hdc) Dcs().push_back({hdc, hwnd, DcKind::Window, {}});
+    return hdc;
+}
+
+INT16 WINAPI ReleaseDC(HWND /*hwnd*/, HDC hdc) {
+    auto& list = Dcs();
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const DcEntry& e) { return e.hdc == hdc && e.kind != DcKind::Paint; });
+    if (it == list.end()) return 0;
+    gdi::DeleteDisplayDC(hdc);
+    list.erase(it);
+    NotifyScreenChanged();
+    return 1;
+}

@@ -1,0 +1,120 @@
+// region.cpp - rectangle and region arithmetic.
+#include "user/region.h"
+
+#include <algorithm>
+
+namespace w16::user {
+
+namespace {
+
+INT16 Clamp16(int v) { return static_cast<INT16>(std::clamp(v, -32768, 32767)); }
+
+// Appends the parts of `r` outside `cut` to `out`.
+void SubtractInto(const Rect& r, const Rect& cut, std::vector<Rect>& out) {
+    Rect x = r.Intersect(cut);
+    if (x.Empty()) {
+        out.push_back(r);
+        return;
+    }
+    if (r.top < x.top) out.push_back({r.left, r.top, r.right, x.top});
+    if (x.bottom < r.bottom) out.push_back({r.left, x.bottom, r.right, r.bottom});
+    if (r.left < x.left) out.push_back({r.left, x.top, x.left, x.bottom});
+    if (x.right < r.right) out.push_back({x.right, x.top, r.right, x.bottom});
+}
+
+}  // namespace
+
+bool Rect::Intersects(const Rect& o) const { return !Intersect(o).Empty(); }
+
+Rect Rect::Intersect(const Rect& o) const {
+    Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
+           std::min(bottom, o.bottom)};
+    if (r.Empty()) return {};
+    return r;
+}
+
+RECT Rect::ToRECT() const { return {Clamp16(left), Clamp16(top), Clamp16(right), Clamp16(bottom)}; }
+
+Region::Region(const Rect& r) {
+    if (!r.Empty()) rects_.push_back(r);
+}
+
+Rect Region::Bounds() const {
+    if (rects_.empty()) return {};
+    Rect b = rects_.front();
+    for (const Rect& r : rects_) {
+        b.left = std::min(b.left, r.left);
+        b.top = std::min(b.top, r.top);
+        b.right = std::max(b.right, r.right);
+        b.bottom = std::max(b.bottom, r.bottom);
+    }
+    return b;
+}
+
+bool Region::Intersects(const Rect& r) const {
+    return std::any_of(rects_.begin(), rects_.end(), [&](const Rect& x) { return x.Intersects(r); });
+}
+
+bool Region::Contains(int x, int y) const {
+    return std::any_of(rects_.begin(), rects_.end(), [&](const Rect& r) { return r.Contains(x, y); });
+}
+
+void Region::Add(const Rect& r) {
+    if (r.Empty()) return;
+    std::vector<Rect> parts{r};
+    for (const Rect& have : rects_) {
+        std::vector<Rect> next;
+        for (const Rect& p : parts) SubtractInto(p, have, next);
+        parts.swap(next);
+        if (parts.empty()) return;
+    }
+    rects_.insert(rects_.end(), parts.begin(), parts.end());
+}
+
+void Region::Add(const Region& r) {
+    for (const Rect& x : r.rects_) Add(x);
+}
+
+void Region::Subtract(const Rect& r) {
+    if (r.Empty() || rects_.empty()) return;
+    std::vector<Rect> next;
+    next.reserve(rects_.size() + 4);
+    for (const Rect& have : rects_) SubtractInto(have, r, next);
+    rects_.swap(next);
+}
+
+void Region::Subtract(const Region& r) {
+    for (const Rect& x : r.rects_) Subtract(x);
+}
+
+void Region::Intersect(const Rect& r) {
+    std::vector<Rect> next;
+    for (const Rect& have : rects_) {
+        Rect x = have.Intersect(r);
+        if (!x.Empty()) next.push_back(x);
+    }
+    rects_.swap(next);
+}
+
+void Region::Intersect(const Region& r) {
+    std::vector<Rect> next;
+    for (const Rect& a : rects_)
+        for (const Rect& b : r.rects_) {
+            Rect x = a.Intersect(b);
+            if (!x.Empty()) next.push_back(x);
+        }
+    rects_.swap(next);
+}
+
+void Region::Offset(int dx, int dy) {
+    for (Rect& r : rects_) r = r.Offset(dx, dy);
+}
+
+std::vector<RECT> Region::ToRECTs() const {
+    std::vector<RECT> out;
+    out.reserve(rects_.size());
+    for (const Rect& r : rects_) out.push_back(r.ToRECT());
+    return out;
+}
+
+}  // namespace w16::user

@@ -1,0 +1,244 @@
+// state.cpp - the window registry, the desktop window and the geometry of
+// the window tree on the screen.
+#include "user/window.h"
+
+#include <algorithm>
+#include <map>
+
+namespace w16::user {
+
+namespace {
+
+struct Registry {
+    std::map<HWND, std::unique_ptr<Window>> all;  // the desktop included
+    Window* desktop = nullptr;
+    int width = 1024;
+    int height = 768;
+    std::uint64_t serial = 1;
+};
+
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+void ListWindows(std::vector<LiveResource>& out) {
+    for (Window* w : AllWindows()) {
+        LiveResource r;
+        r.kind = "window";
+        r.handle = w->hwnd;
+        r.detail = "class \"" + (w->cls ? w->cls->name : std::string()) + "\"";
+        if (!w->text.empty()) r.detail += " \"" + w->text + "\"";
+        out.push_back(std::move(r));
+    }
+}
+
+}  // namespace
+
+void EnsureInit() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Registered after GDI has registered (it does so at load), so USER is
+    // reset first: its windows hold display DCs.
+    RegisterReset("user", ResetAll);
+    RegisterLister("window", ListWindows);
+    RegisterTimerLister();
+    RegisterHookLister();
+}
+
+Window* NewWindowObject() {
+    auto w = std::make_unique<Window>();
+    HWND h = AllocHandle(HandleKind::Window, w.get());
+    if (!h) return nullptr;
+    w->hwnd = h;
+    w->serial = R().serial++;
+    Window* raw = w.get();
+    R().all.emplace(h, std::move(w));
+    return raw;
+}
+
+void FreeWindowObject(HWND hwnd) {
+    auto it = R().all.find(hwnd);
+    if (it == R().all.end()) return;
+    FreeHandle(hwnd);
+    if (it->second.get() == R().desktop) R().desktop = nullptr;
+    R().all.erase(it);
+}
+
+Window* MakeDesktop(int width, int height) {
+    R().width = std::max(1, width);
+    R().height = std::max(1, height);
+    Window* d = NewWindowObject();
+    if (!d) return nullptr;
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "#32769";
+    d->cls = FindClass("#32769", 0);
+    if (!d->cls) d->cls = RegisterSystemClass(wc);
+    if (d->cls) d->cls->windows++;
+    d->proc = DefWindowProc;
+    d->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
+    d->rect = {0, 0, R().width, R().height};
+    R().desktop = d;
+    return d;
+}
+
+void ClearWindows() {
+    for (auto& [h, w] : R().all) FreeHandle(h);
+    R().all.clear();
+    R().desktop = nullptr;
+}
+
+Window* Find(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    Window* w = Lookup<Window>(hwnd, HandleKind::Window);
+    if (w == R().desktop) return nullptr;
+    return w;
+}
+
+Window* Desktop() { return R().desktop; }
+
+bool IsTopLevel(const Window* w) { return w && w->parent && w->parent == R().desktop; }
+
+bool IsChild(const Window* w) { return w && w->parent && w->parent != R().desktop; }
+
+bool IsDescendant(const Window* w, const Window* ancestor) {
+    for (const Window* a = w; a; a = a->parent)
+        if (a == ancestor) return true;
+    return false;
+}
+
+Window* TopLevelOf(Window* w) {
+    while (w && IsChild(w)) w = w->parent;
+    return w;
+}
+
+int ScreenWidth() { return R().width; }
+int ScreenHeight() { return R().height; }
+Rect ScreenRect() { return {0, 0, R().width, R().height}; }
+
+std::vector<Window*> AllWindows() {
+    std::vector<Window*> out;
+    for (auto& [h, w] : R().all)
+        if (w.get() != R().desktop) out.push_back(w.get());
+    std::sort(out.begin(), out.end(), [](Window* a, Window* b) { return a->serial < b->serial; });
+    return out;
+}
+
+std::vector<HWND> Snapshot(const std::vector<Window*>& list) {
+    std::vector<HWND> out;
+    out.reserve(list.size());
+    for (Window* w : list) out.push_back(w->hwnd);
+    return out;
+}
+
+// ------------------------------------------------------------ geometry
+
+Rect Insets(DWORD style, DWORD exStyle) {
+    int frame = 0;
+    if ((exStyle & WS_EX_DLGMODALFRAME) || (style & WS_CAPTION) == WS_DLGFRAME)
+        frame = GetSystemMetrics(SM_CXDLGFRAME);
+    else if (style & WS_THICKFRAME)
+        frame = GetSystemMetrics(32 /* SM_CXFRAME */);
+    else if (style & WS_BORDER)
+        frame = GetSystemMetrics(SM_CXBORDER);
+    int top = frame;
+    // The caption bar's height includes the line under it.
+    if ((style & WS_CAPTION) == WS_CAPTION) top += GetSystemMetrics(SM_CYCAPTION) - 1;
+    return {frame, top, frame, frame};
+}
+
+Rect WindowRectScreen(const Window* w) {
+    if (!w || w == R().desktop || !w->parent) return w ? w->rect : Rect{};
+    if (w->parent == R().desktop) return w->rect;
+    Rect pc = ClientRectScreen(w->parent);
+    return w->rect.Offset(pc.left, pc.top);
+}
+
+Rect ClientRectScreen(const Window* w) {
+    Rect r = WindowRectScreen(w);
+    if (!w || w == R().desktop) return r;
+    Rect in = Insets(w->style, w->exStyle);
+    Rect c{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
+    c.right = std::max(c.right, c.left);
+    c.bottom = std::max(c.bottom, c.top);
+    return c;
+}
+
+POINT ClientOrigin(const Window* w) {
+    Rect c = ClientRectScreen(w);
+    return {static_cast<INT16>(std::clamp(c.left, -32768, 32767)),
+            static_cast<INT16>(std::clamp(c.top, -32768, 32767))};
+}
+
+bool IsVisibleTree(const Window* w) {
+    if (!w) return false;
+    for (const Window* a = w; a && a != R().desktop; a = a->parent)
+        if (!(a->style & WS_VISIBLE)) return false;
+    return true;
+}
+
+namespace {
+
+void Visit(Window* w, std::vector<Window*>& out) {
+    out.push_back(w);
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) Visit(*it, out);
+}
+
+Window* Descend(Window* w, int x, int y, bool skipDisabled) {
+    if (!ClientRectScreen(w).Contains(x, y)) return w;
+    for (Window* c : w->children) {
+        if (!(c->style & WS_VISIBLE) || !WindowRectScreen(c).Contains(x, y)) continue;
+        if (skipDisabled && (c->style & WS_DISABLED)) return w;
+        return Descend(c, x, y, skipDisabled);
+    }
+    return w;
+}
+
+}  // namespace
+
+std::vector<Window*> PaintersOrder() {
+    std::vector<Window*> out;
+    if (!R().desktop) return out;
+    auto& top = R().desktop->children;
+    for (auto it = top.rbegin(); it != top.rend(); ++it) Visit(*it, out);
+    return out;
+}
+
+Region VisibleRegion(const Window* w, bool clientOnly) {
+    if (!w || !R().desktop || !IsVisibleTree(w)) return {};
+    Region r(clientOnly ? ClientRectScreen(w) : WindowRectScreen(w));
+    r.Intersect(ScreenRect());
+    if (clientOnly && (w->style & WS_CLIPCHILDREN))
+        for (const Window* c : w->children)
+            if (c->style & WS_VISIBLE) r.Subtract(WindowRectScreen(c));
+    for (const Window* a = w; a && a != R().desktop && !r.Empty(); a = a->parent) {
+        const Window* p = a->parent;
+        if (!p) break;
+        if (p != R().desktop) r.Intersect(ClientRectScreen(p));
+        for (const Window* s : p->children) {
+            if (s == a) break;
+            if (s->style & WS_VISIBLE) r.Subtract(WindowRectScreen(s));
+        }
+    }
+    return r;
+}
+
+Region DesktopVisibleRegion() {
+    Region r(ScreenRect());
+    if (!R().desktop) return r;
+    for (const Window* t : R().desktop->children)
+        if (t->style & WS_VISIBLE) r.Subtract(WindowRectScreen(t));
+    return r;
+}
+
+Window* WindowAt(int x, int y, bool skipDisabledChildren) {
+    if (!R().desktop) return nullptr;
+    for (Window* t : R().desktop->children)
+        if ((t->style & WS_VISIBLE) && WindowRectScreen(t).Contains(x, y))
+            return Descend(t, x, y, skipDisabledChildren);
+    return nullptr;
+}
+
+}  // namespace w16::user
