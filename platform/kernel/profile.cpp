@@ -9,6 +9,7 @@
 #include "kernel/internal.h"
 #include "kernel/profile_text.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -74,10 +75,27 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+std::string TempPrefix(const std::string& path) { return ".~" + path.substr(path.rfind('/') + 1) + "."; }
+
+// Temporary files exist only while a writer holds the lock, so one found by
+// the holder was left by a writer that died half way.
+void RemoveStaleTemps(const std::string& path) {
+    std::string dir = detail::DirName(path);
+    std::string prefix = TempPrefix(path);
+    DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0)
+            unlink(((dir.empty() ? std::string(".") : dir) + "/" + name).c_str());
+    }
+    closedir(d);
+}
+
 bool Replace(const std::string& path, const std::string& text) {
     std::string dir = detail::DirName(path);
     if (dir.empty()) dir = ".";
-    std::string tmpl = dir + "/.~" + path.substr(path.rfind('/') + 1) + ".XXXXXX";
+    std::string tmpl = dir + "/" + TempPrefix(path) + "XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = mkostemp(name.data(), O_CLOEXEC);
@@ -230,6 +248,7 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCS
     }
     FileLock lock(path);
     if (!lock.Held()) return FALSE;
+    RemoveStaleTemps(path);
     std::string bytes;
     if (!ReadAll(path, bytes)) return FALSE;
     profile::Document doc = profile::Document::Parse(bytes);

@@ -235,7 +235,12 @@ TEST_F(ProfileTest, AWriterKilledAtAnyPointLeavesOldOrNew) {
     EXPECT_GE(seen, 20);
     check(seen);
     std::string text = ReadText(ini_);
-    EXPECT_EQ(text.substr(text.size() - filler.size()), filler);
+    EXPECT_TRUE(text.substr(text.size() - filler.size()) == filler);
+    // The next writer clears away what the killed one left half done.
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "after", "test.ini"));
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir_.path() + "/windows")) entries += e.path().filename() != "test.ini.lock";
+    EXPECT_EQ(entries, 1);
 }
 
 TEST_F(ProfileTest, TwoProcessesWritingAtOnceLoseNothing) {
