@@ -68,6 +68,11 @@ public:
         }
     }
 
+    const std::uint32_t* Row32(int sy) const override {
+        if (s_.bitsPerPixel != 32) return nullptr;
+        return s_.px.data() + static_cast<std::size_t>(sy - offY_) * s_.width - offX_;
+    }
+
     void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) override {
         std::size_t row = static_cast<std::size_t>(sy - offY_) * s_.width;
         if (s_.bitsPerPixel == 1) {
@@ -194,10 +199,21 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
     const RopMasks masks = MakeRopMasks(r3, pattern, mono ? 1u : 0xFFFFFFu);
     std::vector<std::uint32_t> buf32;
     std::vector<std::uint8_t> buf8;
+    // A plain copy between 32-bit surfaces: row by row, nothing between.
+    const bool plainCopy = src && r3 == 0xCC && !mono && ax.identity && ay.identity &&
+                           src->Row32(ay.Src(j0)) != nullptr;
     for (const IRect& pc : ClipPieces(t, {bx + i0, by + j0, bx + i1, by + j1})) {
         const int n = pc.right - pc.left;
         const int i = pc.left - bx;
-        if (src) {
+        if (plainCopy) {
+            for (int yy = pc.top; yy < pc.bottom; ++yy)
+                std::memcpy(surf.px.data() + static_cast<std::size_t>(yy) * surf.width + pc.left,
+                            src->Row32(ay.src0 + (yy - by)) + ax.src0 + i,
+                            sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+            Damage(surf, pc);
+            continue;
+        }
+        if (src && r3 != 0xCC) {
             if (mono) buf8.resize(static_cast<std::size_t>(n));
             else buf32.resize(static_cast<std::size_t>(n));
         }

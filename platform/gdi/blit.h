@@ -48,6 +48,9 @@ public:
     // out[k] = source pixel (ax.Src(i0 + k), sy) for k in [0, n).
     virtual void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) = 0;
     virtual void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) = 0;
+    // A 32-bit source that can be copied from as it is: the row pointer
+    // for row sy (indexed by source x), or null.
+    virtual const std::uint32_t* Row32(int) const { return nullptr; }
 };
 
 // A rectangle in pixels; a negative width or height mirrors the picture.

@@ -72,7 +72,8 @@ class GdiRop : public GdiTest {};
 
 TEST_F(GdiRop, EveryRopMatchesItsTruthTableInEveryPath) {
     std::mt19937 rng(1234);
-    const int w = 13, h = 5;
+    // Wide enough for whole vector steps and a tail in every row.
+    const int w = 37, h = 3;
     for (int rop = 0; rop < 256; ++rop) {
         SCOPED_TRACE("rop 0x" + std::to_string(rop));
         // Colour to colour through BitBlt, with a random brush as pattern.
