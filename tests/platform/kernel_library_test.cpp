@@ -141,3 +141,17 @@ TEST_F(KernelTest, SearchesTheTaskFolderButNeverTheCurrentOne) {
     ReleaseModule(hTask);
     EXPECT_EQ(GetTaskModule(), 0);
 }
+
+TEST_F(KernelTest, TheSaverModuleUnloadsCompletely) {
+    // Nothing in the module may pin it in memory, or its globals would
+    // carry over from one session into the next.
+    std::string path = RealPath(std::string(ZORBEL_BIN_DIR) + "/zorbel.scr");
+    HINSTANCE h = LoadModuleFile(path);
+    ASSERT_GT(h, 32);
+    ASSERT_NE(FindModule(h), nullptr);
+    EXPECT_STREQ(FindModule(h)->def->lpszName, "ZORBEL");
+    EXPECT_NE(FindModule(h)->def->lpfnEntry, nullptr);
+    EXPECT_TRUE(StillMapped(path));
+    ReleaseModule(h);
+    EXPECT_FALSE(StillMapped(path));
+}
