@@ -126,3 +126,28 @@ TEST_F(KernelTest, WindowsDirectory) {
     SetWindowsDir("");
     EXPECT_NE(GetWindowsDir().find("zorbel/windows"), std::string::npos);
 }
+
+namespace {
+void CALLBACK SomeCallback(void) {}
+}  // namespace
+
+TEST_F(KernelTest, ProcInstancesAreCountedUntilFreed) {
+    ExpectLeftovers();
+    FARPROC p = MakeProcInstance(&SomeCallback, 100);
+    EXPECT_EQ(p, &SomeCallback);  // callable as the procedure itself
+    FARPROC q = MakeProcInstance(&SomeCallback, 100);
+    std::vector<LiveResource> live = ListLive();
+    ASSERT_EQ(live.size(), 2u);
+    EXPECT_EQ(live[0].kind, "procinstance");
+    FreeProcInstance(p);
+    FreeProcInstance(q);
+    EXPECT_TRUE(ListLive().empty());
+    EXPECT_TRUE(TakeMisuse().empty());
+
+    FailNext("MakeProcInstance");
+    EXPECT_EQ(MakeProcInstance(&SomeCallback, 100), nullptr);
+    EXPECT_EQ(MakeProcInstance(nullptr, 100), nullptr);
+    EXPECT_TRUE(ListLive().empty());
+    FreeProcInstance(&SomeCallback);  // one too many
+    EXPECT_EQ(TakeMisuse().size(), 1u);
+}
