@@ -12,11 +12,11 @@ const int kFrameCycle[8] = {1, 2, 3, 3, 2, 1, 0, 0};
 
 class CrawlerMotion : public CrawlerTest {
 protected:
-    // Outside the silhouette the screen shows the clean picture that the
-    // background keeps; after a tick the background differs from it exactly
-    // where the trail stamp of the frame just drawn is white. Counts the
-    // pixels where that does not hold; -1 when the sprite is not wholly on
-    // the screen.
+    // Outside the silhouette the screen shows the clean picture C that the
+    // background keeps; after a tick the background holds (NOT C) OR grey
+    // where the trail stamp of the frame just drawn is white, and C
+    // elsewhere. Counts the pixels where that does not hold; -1 when the
+    // sprite is not wholly on the screen.
     int TrailMismatches(LPCRAWLERSTATE s, int i)
     {
         int x0 = s->aptPos[i].x, y0 = s->aptPos[i].y;
@@ -29,8 +29,9 @@ protected:
             for (int x = 0; x < kCx; ++x) {
                 if (art.mask(x, y) != 15) continue;
                 std::uint32_t back = w16::gdi::ToPixel(GetPixel(hdcBack, INT16(x), INT16(y)));
-                bool differs = back != ScreenPixel(x0 + x, y0 + y);
-                bad += differs != (art.trail(x, y) == 15);
+                std::uint32_t clean = ScreenPixel(x0 + x, y0 + y);
+                std::uint32_t stamped = (~clean | 0xC0C0C0) & 0xFFFFFF;
+                bad += back != (art.trail(x, y) == 15 ? stamped : clean);
             }
         return bad;
     }
