@@ -10,31 +10,32 @@ namespace w16::gdi {
 namespace {
 
 // Builds the axis of `n` destination pixels onto `sn` source pixels from
-// `s0`, and the range [lo, hi) of destination pixels whose source lies in
-// [first, limit).
-Axis MakeAxis(int n, int s0, int sn, bool flip, int first, int limit, int& lo, int& hi) {
+// `s0`, for the destination pixels [v0, v1) that can show, and the range
+// [lo, hi) of those whose source lies in [first, limit).
+Axis MakeAxis(int n, int s0, int sn, bool flip, int first, int limit, int v0, int v1, int& lo, int& hi) {
     Axis ax;
     if (sn == n && !flip) {
         ax.identity = true;
         ax.src0 = s0;
-        lo = std::clamp(first - s0, 0, n);
-        hi = std::clamp(limit - s0, lo, n);
+        lo = std::clamp(first - s0, v0, v1);
+        hi = std::clamp(limit - s0, lo, v1);
         return ax;
     }
     ax.identity = false;
-    ax.map.resize(static_cast<std::size_t>(n));
-    lo = n;
-    hi = 0;
-    for (int i = 0; i < n; ++i) {
+    ax.base = v0;
+    ax.map.resize(static_cast<std::size_t>(v1 - v0));
+    lo = v1;
+    hi = v0;
+    for (int i = v0; i < v1; ++i) {
         int k = static_cast<int>((2LL * i + 1) * sn / (2LL * n));
         int v = s0 + (flip ? sn - 1 - k : k);
-        ax.map[static_cast<std::size_t>(i)] = v;
+        ax.map[static_cast<std::size_t>(i - v0)] = v;
         if (v >= first && v < limit) {
             lo = std::min(lo, i);
             hi = i + 1;
         }
     }
-    if (lo > hi) lo = hi = 0;
+    if (lo > hi) lo = hi = v0;
     return ax;
 }
 
@@ -180,21 +181,22 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
     Normalize(d.x, d.w, flipX);
     Normalize(d.y, d.h, flipY);
     if (d.w == 0 || d.h == 0) return TRUE;
+    const int bx = d.x + t.ox, by = d.y + t.oy;
+    Surface& surf = *t.surf;
+    // Only destination pixels on the surface are looked at.
+    int i0 = std::clamp(-bx, 0, d.w), i1 = std::clamp(surf.width - bx, i0, d.w);
+    int j0 = std::clamp(-by, 0, d.h), j1 = std::clamp(surf.height - by, j0, d.h);
+    if (i0 >= i1 || j0 >= j1) return TRUE;
     Axis ax, ay;
-    int i0 = 0, i1 = d.w, j0 = 0, j1 = d.h;
     if (src) {
         Normalize(s.x, s.w, flipX);
         Normalize(s.y, s.h, flipY);
         if (s.w == 0 || s.h == 0) return TRUE;
-        ax = MakeAxis(d.w, s.x, s.w, flipX, 0, src->Width(), i0, i1);
-        ay = MakeAxis(d.h, s.y, s.h, flipY, src->FirstReadableRow(), src->Height(), j0, j1);
-        // Never read beyond the source rectangle either (a part copy holds
-        // only that much).
+        ax = MakeAxis(d.w, s.x, s.w, flipX, 0, src->Width(), i0, i1, i0, i1);
+        ay = MakeAxis(d.h, s.y, s.h, flipY, src->FirstReadableRow(), src->Height(), j0, j1, j0, j1);
         if (i0 >= i1 || j0 >= j1) return TRUE;
     }
 
-    const int bx = d.x + t.ox, by = d.y + t.oy;
-    Surface& surf = *t.surf;
     const bool mono = surf.bitsPerPixel == 1;
     const RopMasks masks = MakeRopMasks(r3, pattern, mono ? 1u : 0xFFFFFFu);
     std::vector<std::uint32_t> buf32;

@@ -33,8 +33,9 @@ void ApplyRow1(std::uint8_t* d, const std::uint8_t* s, int n, std::uint8_t rop3,
 struct Axis {
     bool identity = true;
     int src0 = 0;          // identity: source = src0 + i
-    std::vector<int> map;  // otherwise: the source of destination pixel i
-    int Src(int i) const { return identity ? src0 + i : map[static_cast<std::size_t>(i)]; }
+    int base = 0;          // otherwise: map[i - base] is the source of destination pixel i,
+    std::vector<int> map;  // kept only for the pixels that can show
+    int Src(int i) const { return identity ? src0 + i : map[static_cast<std::size_t>(i - base)]; }
 };
 
 // Source pixels converted into the destination's format.

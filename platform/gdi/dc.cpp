@@ -34,18 +34,24 @@ DWORD PackPoint(POINT p) { return static_cast<DWORD>(MAKELONG(p.x, p.y)); }
 
 }  // namespace
 
+namespace {
+// Mapped points are kept within +-2^29, so that sizes and sums of them
+// still fit an int.
+int ClampDevice(long long v) { return static_cast<int>(std::clamp<long long>(v, -(1 << 29), 1 << 29)); }
+}  // namespace
+
 IPoint ToDevice(const DCState& st, int x, int y) {
     if (st.mapMode != MM_ANISOTROPIC)
-        return {x - st.winOrg.x + st.vpOrg.x, y - st.winOrg.y + st.vpOrg.y};
-    return {static_cast<int>(MulDivRound(x - st.winOrg.x, st.vpExt.x, st.winExt.x) + st.vpOrg.x),
-            static_cast<int>(MulDivRound(y - st.winOrg.y, st.vpExt.y, st.winExt.y) + st.vpOrg.y)};
+        return {ClampDevice(1LL * x - st.winOrg.x + st.vpOrg.x), ClampDevice(1LL * y - st.winOrg.y + st.vpOrg.y)};
+    return {ClampDevice(MulDivRound(x - st.winOrg.x, st.vpExt.x, st.winExt.x) + st.vpOrg.x),
+            ClampDevice(MulDivRound(y - st.winOrg.y, st.vpExt.y, st.winExt.y) + st.vpOrg.y)};
 }
 
 IPoint ToLogical(const DCState& st, int x, int y) {
     if (st.mapMode != MM_ANISOTROPIC)
-        return {x - st.vpOrg.x + st.winOrg.x, y - st.vpOrg.y + st.winOrg.y};
-    return {static_cast<int>(MulDivRound(x - st.vpOrg.x, st.winExt.x, st.vpExt.x) + st.winOrg.x),
-            static_cast<int>(MulDivRound(y - st.vpOrg.y, st.winExt.y, st.vpExt.y) + st.winOrg.y)};
+        return {ClampDevice(1LL * x - st.vpOrg.x + st.winOrg.x), ClampDevice(1LL * y - st.vpOrg.y + st.winOrg.y)};
+    return {ClampDevice(MulDivRound(x - st.vpOrg.x, st.winExt.x, st.vpExt.x) + st.winOrg.x),
+            ClampDevice(MulDivRound(y - st.vpOrg.y, st.winExt.y, st.vpExt.y) + st.winOrg.y)};
 }
 
 HDC CreateDisplayDC(POINT origin, std::vector<RECT> clip) {

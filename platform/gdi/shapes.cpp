@@ -8,6 +8,7 @@
 #include "gdi/blit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -50,6 +51,11 @@ public:
     ~Plotter() {
         if (t_.surf && touched_) Damage(*t_.surf, box_);
     }
+    // The surface in device coordinates.
+    IRect DeviceBox() const {
+        if (!t_.surf) return {};
+        return {-t_.ox, -t_.oy, t_.surf->width - t_.ox, t_.surf->height - t_.oy};
+    }
     void Plot(int x, int y) {
         x += t_.ox;
         y += t_.oy;
@@ -79,8 +85,41 @@ IRect Box(IPoint a, IPoint b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
 }
 
+// Cuts a very long line to a little more than the surface, so that drawing
+// it takes steps in proportion to what can show. Returns false when nothing
+// of it can. `last` tells whether b is still the line's own end point.
+bool CutLine(IRect box, IPoint& a, IPoint& b, bool& last) {
+    const double x0 = a.x, y0 = a.y, dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    double t0 = 0, t1 = 1;
+    const double lo[2] = {box.left - 2.0, box.top - 2.0}, hi[2] = {box.right + 2.0, box.bottom + 2.0};
+    const double p0[2] = {x0, y0}, d[2] = {dx, dy};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (p0[k] < lo[k] || p0[k] > hi[k]) return false;
+            continue;
+        }
+        double ta = (lo[k] - p0[k]) / d[k], tb = (hi[k] - p0[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    if (t0 > t1) return false;
+    IPoint na{static_cast<int>(std::lround(x0 + t0 * dx)), static_cast<int>(std::lround(y0 + t0 * dy))};
+    IPoint nb{static_cast<int>(std::lround(x0 + t1 * dx)), static_cast<int>(std::lround(y0 + t1 * dy))};
+    last = t1 < 1;  // the cut end lies off the surface: draw through it
+    a = na;
+    b = nb;
+    return true;
+}
+
 // Bresenham from a to b, b itself left out.
 void Line(Plotter& p, IPoint a, IPoint b) {
+    const long long steps = std::max(std::llabs(1LL * b.x - a.x), std::llabs(1LL * b.y - a.y));
+    if (steps > (1 << 17)) {
+        bool through = false;
+        if (!CutLine(p.DeviceBox(), a, b, through)) return;
+        if (through) p.Plot(b.x, b.y);
+    }
     int dx = std::abs(b.x - a.x), dy = -std::abs(b.y - a.y);
     int sx = a.x < b.x ? 1 : -1, sy = a.y < b.y ? 1 : -1;
     int err = dx + dy;

@@ -246,3 +246,25 @@ TEST_F(GdiShapes, IconsDrawTheirMaskThenTheirImage) {
     ASSERT_TRUE(DrawIcon(dc.hdc, 0, 0, hand));
     EXPECT_EQ(dc.At(16, 8), RGB(255, 0, 0));
 }
+
+// A mapping that blows everything up to millions of pixels still draws
+// only what lands on the bitmap, and quickly.
+TEST_F(GdiShapes, ExtremeMappingsDrawOnlyWhatShows) {
+    MemDC dc(8, 8, 32), src(2, 2, 32);
+    src.Fill(RGB(0, 255, 0));
+    SetMapMode(dc.hdc, MM_ANISOTROPIC);
+    SetWindowExt(dc.hdc, 1, 1);
+    SetViewportExt(dc.hdc, 32767, 32767);
+    SetWindowOrg(dc.hdc, -16000, -16000);
+    EXPECT_TRUE(StretchBlt(dc.hdc, -16000, -16000, 32767, 32767, src.hdc, 0, 0, 2, 2, SRCCOPY));
+    EXPECT_TRUE(PatBlt(dc.hdc, -32000, -32000, 32767, 32767, PATINVERT));
+    RECT huge{-32768, -32768, 32767, 32767};
+    EXPECT_TRUE(FillRect(dc.hdc, &huge, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH))));
+    MoveTo(dc.hdc, -32768, -32768);
+    EXPECT_TRUE(LineTo(dc.hdc, 32767, 32767));
+    const POINT tri[] = {{-32768, -32768}, {32767, -32768}, {0, 32767}};
+    EXPECT_TRUE(Polygon(dc.hdc, tri, 3));
+    SetMapMode(dc.hdc, MM_TEXT);
+    SetWindowOrg(dc.hdc, 0, 0);
+    EXPECT_EQ(dc.At(7, 7), RGB(255, 255, 255));  // inside the polygon, filled with the white brush
+}
