@@ -205,17 +205,32 @@ private:
     PendingFrame pending_;
 };
 
+// Keeps its own copy of the screen, brought up to date rectangle by
+// rectangle, so the picture is the last frame the task showed.
 class PngRecorder final : public Recorder {
 public:
     explicit PngRecorder(std::string path) : path_(std::move(path)) {}
-    void Begin(const gdi::Surface&, std::uint64_t) override {}
-    void Frame(const gdi::Surface&, const std::vector<RECT>&, std::uint64_t) override {}
-    bool Finish(const gdi::Surface& screen, std::uint64_t, std::string& error) override {
-        return WritePng(path_, screen.width, screen.height, screen.px, error);
+    void Begin(const gdi::Surface& screen, std::uint64_t) override {
+        width_ = screen.width;
+        height_ = screen.height;
+        px_ = screen.px;
+    }
+    void Frame(const gdi::Surface& screen, const std::vector<RECT>& damage, std::uint64_t) override {
+        for (const RECT& rc : damage) {
+            RECT box = BoundingBox({rc}, width_, height_);
+            for (int y = box.top; y < box.bottom; ++y)
+                std::copy(screen.Row(y) + box.left, screen.Row(y) + box.right,
+                          px_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + box.left);
+        }
+    }
+    bool Finish(const gdi::Surface&, std::uint64_t, std::string& error) override {
+        return WritePng(path_, width_, height_, px_, error);
     }
 
 private:
     std::string path_;
+    int width_ = 0, height_ = 0;
+    std::vector<std::uint32_t> px_;
 };
 
 bool HasExtension(const std::string& path, const char* ext) {

@@ -225,6 +225,15 @@ void WindowHost::Idle() {
         std::uint64_t now = Now();
         if (schedule_.PlayDue(now))
             return;
+        // Asking for the next due time moves a timer that fell due a moment
+        // ago on to its next tick; the tick it owes is then pending. Looked at
+        // only every other time in a row, so a queue that holds something the
+        // task's loop does not take cannot keep us from waiting.
+        if (!returnedPending_ && sys::HasPendingWork()) {
+            returnedPending_ = true;
+            return;
+        }
+        returnedPending_ = false;
         std::uint64_t next = std::min(sys::NextTimerDue(), schedule_.NextDue());
         if (schedule_.EndRequested()) {
             std::uint64_t limit = schedule_.EndRequestedAt() + kEndGraceMs;
@@ -243,7 +252,7 @@ void WindowHost::Idle() {
             int timeout = static_cast<int>(std::min<std::uint64_t>(next - now, 60000));
             got = SDL_WaitEventTimeout(&ev, timeout);
             if (!got)
-                continue;  // the due time may have come; look again
+                return;  // the due time has come (or nearly: USER looks again)
         }
         if (!got)
             stop_(std::string("the display went away: ") + SDL_GetError());

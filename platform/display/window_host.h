@@ -37,6 +37,7 @@ private:
     bool tried_ = false;
     bool focusLost_ = false;
     bool warpPending_ = false;
+    bool returnedPending_ = false;
     int warpX_ = 0, warpY_ = 0;
 };
 

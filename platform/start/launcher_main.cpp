@@ -189,9 +189,9 @@ int main(int argc, char** argv) {
 
     int result = start::RunWinMain(task);
 
-    // What the task drew last, and the end of the recording.
+    // The recording ends with what the task showed when it last waited; its
+    // windows going away as it ends is not part of it.
     if (recorder) {
-        display::RecordDamage(recorder.get(), gdi::TakeScreenDamage());
         if (!recorder->Finish(gdi::Screen(), Now(), error))
             std::fprintf(stderr, "zorbel: --record: %s\n", error.c_str());
         g_recorder = nullptr;

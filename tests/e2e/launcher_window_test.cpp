@@ -38,8 +38,8 @@ public:
         posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&fa, 1, box.Path("xvfb.log").c_str(), O_WRONLY | O_CREAT, 0600);
         posix_spawn_file_actions_addopen(&fa, 2, box.Path("xvfb.log").c_str(), O_WRONLY | O_CREAT, 0600);
-        posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
         posix_spawn_file_actions_addclose(&fa, fds[0]);
+        posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
         std::vector<std::string> args{xvfb, "-displayfd", "3", "-screen", "0", "640x480x24",
                                       "-nolisten", "tcp"};
         std::vector<char*> argv;
@@ -112,20 +112,32 @@ TEST(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {
                            "search");
     ASSERT_EQ(found.status, 0) << found.err;
 
-    // The saver draws as soon as its window is up; a screenshot shows its
-    // magenta mark in the corner and black beside it. The window may be up
-    // a moment before its first picture, so look a bounded number of times.
+    // The saver paints its magenta mark in the corner as soon as its window
+    // is up, and one more block below it on every timer tick. The window may be up a
+    // moment before its first picture, so look a bounded number of times.
     std::uint32_t mark = 0, beside = 0;
-    for (int attempt = 0; attempt < 200 && mark != 0xFF00FFu; ++attempt) {
+    bool ticked = false;
+    int firstDrawn = 0;
+    for (int attempt = 0; attempt < 300 && !(mark == 0xFF00FFu && ticked); ++attempt) {
         Result shot = box.Run({FindProgram("xwd"), "-root", "-silent", "-out", box.Path("screen.xwd")},
                               "xwd");
         ASSERT_EQ(shot.status, 0) << shot.err;
         std::string data = ReadFile(box.Path("screen.xwd"));
         ASSERT_TRUE(XwdPixel(data, 10, 10, mark));
         ASSERT_TRUE(XwdPixel(data, 100, 30, beside));
+        // Blocks pile up, one more a tick: the drawn area has to grow.
+        int drawn = 0;
+        std::uint32_t p = 0;
+        for (int y = 64; y < 480; y += 2)
+            for (int x = 0; x < 640; x += 2)
+                drawn += XwdPixel(data, x, y, p) && p != 0;
+        if (firstDrawn == 0)
+            firstDrawn = drawn;
+        ticked = firstDrawn > 0 && drawn > firstDrawn;
     }
     EXPECT_EQ(mark, 0xFF00FFu);
     EXPECT_EQ(beside, 0x000000u);
+    EXPECT_TRUE(ticked) << "no timer tick reached the screen";
 
     Result key = box.Run({FindProgram("xdotool"), "key", "space"}, "key");
     EXPECT_EQ(key.status, 0) << key.err;
