@@ -36,7 +36,8 @@ enum class HandleKind : std::uint8_t {
 };
 
 const char* HandleKindName(HandleKind kind);
-// Returns 0 when the space is full.
+// Returns 0 when the space is full. Values 1 to 32 are never handed out:
+// they would read as the error codes of LoadLibrary and its kin.
 WORD AllocHandle(HandleKind kind, void* object);
 void FreeHandle(WORD handle);
 // The object behind a live handle of that kind, else nullptr.

@@ -101,7 +101,9 @@ bool Replace(const std::string& path, const std::string& text) {
     int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    mode_t mode = (stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0644;
+    // A file keeps its mode; a new one is the user's alone, since
+    // control.ini holds the screen-saver password.
+    mode_t mode = (stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0600;
     bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     if (ok && rename(name.data(), path.c_str()) != 0) ok = false;
@@ -120,7 +122,7 @@ bool Replace(const std::string& path, const std::string& text) {
 class FileLock {
 public:
     explicit FileLock(const std::string& path) {
-        fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ < 0) return;
         while (flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {

@@ -53,6 +53,8 @@ TEST_F(ProfileTest, DefaultsForWhatIsMissing) {
     EXPECT_EQ(GetPrivateProfileInt("S", "K", 7, "test.ini"), 7u);
     ASSERT_TRUE(WritePrivateProfileString("S", "K", "v", "test.ini"));
     EXPECT_EQ(ReadText(ini_), "[S]\nK=v\n");  // the Windows directory is made on the first write
+    EXPECT_EQ(std::filesystem::status(ini_).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(Get("Other", "K"), "dflt");
     EXPECT_EQ(Get("S", "Other"), "dflt");
     EXPECT_EQ(Get("S", "Other", nullptr), "");
