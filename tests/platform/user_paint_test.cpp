@@ -1,0 +1,138 @@
+// Painting: DCs clipped to what shows, erasing, the desktop coming back
+// when a window goes, and the bits kept under CS_SAVEBITS windows.
+#include "user_testmod.h"
+
+#include "gdi/device.h"
+
+namespace usertest {
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kDesktop = 0xC0C0C0;  // COLOR_BACKGROUND
+
+// A desktop picture that differs at every pixel near the windows.
+std::vector<std::uint32_t> Picture() {
+    std::vector<std::uint32_t> px(320 * 240);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 320; ++x) px[static_cast<std::size_t>(y) * 320 + x] = static_cast<std::uint32_t>(x * 0x010203 + y * 0x030100) & 0xFFFFFF;
+    return px;
+}
+
+TEST_F(UserTest, GetDCDrawsOnlyWhereNoWindowAboveCovers) {
+    HWND below = 0, above = 0;
+    HDC failed = 1;
+    Start([&](HINSTANCE) {
+        below = Popup("Test", 10, 10, 100, 100);
+        above = Popup("Saver", 60, 60, 100, 100);
+    });
+    session->Call([&] {
+        HDC hdc = GetDC(below);
+        RECT rc{0, 0, 100, 100};
+        FillRect(hdc, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        ReleaseDC(below, hdc);
+        w16::FailNext("GetDC");
+        failed = GetDC(below);
+    });
+    EXPECT_EQ(session->Pixel(20, 20), 0x808080u);
+    EXPECT_EQ(session->Pixel(59, 59), 0x808080u);
+    EXPECT_EQ(session->Pixel(60, 60), kBlack) << "the window above is not drawn on";
+    EXPECT_EQ(session->Pixel(109, 109), kBlack);
+    EXPECT_EQ(failed, 0);
+}
+
+TEST_F(UserTest, AHeldDCFollowsTheWindowsAboveIt) {
+    HWND below = 0, above = 0;
+    HDC hdc = 0;
+    Start([&](HINSTANCE) {
+        below = Popup("Test", 0, 0, 100, 100);
+        hdc = GetDC(below);
+        above = Popup("Saver", 50, 50, 100, 100);
+    });
+    session->Call([&] {
+        RECT rc{0, 0, 100, 100};
+        FillRect(hdc, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+    });
+    EXPECT_EQ(session->Pixel(10, 10), 0x808080u);
+    EXPECT_EQ(session->Pixel(70, 70), kBlack);
+    auto live = session->Live();
+    EXPECT_TRUE(std::any_of(live.begin(), live.end(), [&](const w16::LiveResource& r) {
+        return r.kind == "dc" && r.handle == hdc;
+    })) << "a DC not released is listed";
+    session->Call([&] { ReleaseDC(below, hdc); });
+}
+
+TEST_F(UserTest, EraseUsesTheClassBrushAndPaintValidates) {
+    HWND white = 0, window = 0, silent = 0;
+    g_handler = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
+        if (h == silent && msg == WM_PAINT) {
+            r = 0;  // never validates: the platform must not repeat WM_PAINT forever
+            return true;
+        }
+        return false;
+    };
+    Start([&](HINSTANCE) {
+        white = Popup("Test", 0, 0, 50, 50);
+        window = Popup("Plain", 60, 0, 50, 50);
+        silent = Popup("Test", 120, 0, 50, 50);
+    });
+    EXPECT_EQ(session->Pixel(10, 10), kWhite);
+    EXPECT_EQ(session->Pixel(70, 10), (w16::gdi::ToPixel(GetSysColor(COLOR_WINDOW))));
+    EXPECT_EQ(Of(WM_PAINT, white).size(), 1u);
+    EXPECT_EQ(Of(WM_PAINT, silent).size(), 1u);
+    g_log.clear();
+    session->Call([&] { InvalidateRect(white, nullptr, TRUE); });
+    EXPECT_EQ(Only({WM_PAINT, WM_ERASEBKGND}, white), (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND}))
+        << "BeginPaint erases what was invalidated with erasing";
+}
+
+TEST_F(UserTest, TheDesktopComesBackWhereAWindowWent) {
+    for (bool picture : {false, true}) {
+        SCOPED_TRACE(picture);
+        SetUp();
+        w16::driver::Options o = Options();
+        if (picture) o.desktop = Picture();
+        HWND hwnd = 0;
+        Start([&](HINSTANCE) { hwnd = Popup("Test", 20, 20, 100, 100); }, o);
+        EXPECT_EQ(session->Pixel(30, 30), kWhite);
+        session->Call([&] { DestroyWindow(hwnd); });
+        std::uint32_t want = picture ? o.desktop[30 * 320 + 30] : kDesktop;
+        EXPECT_EQ(session->Pixel(30, 30), want);
+        EXPECT_EQ(session->Screen(), picture ? o.desktop : std::vector<std::uint32_t>(320 * 240, kDesktop));
+        TearDown();
+    }
+}
+
+TEST_F(UserTest, SaveBitsGiveBackWhatTheWindowCoveredUnlessItChanged) {
+    struct Case {
+        const char* cls;      // the covering window's class
+        bool invalidateBelow; // the window below changes while covered
+        std::size_t paintsBelow;
+    };
+    const Case cases[] = {
+        {"Saver", false, 0},  // the saved bits are put back, nothing repaints
+        {"Test", false, 1},   // without CS_SAVEBITS the window below repaints
+        {"Saver", true, 1},   // the saved bits are out of date: repaint
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cls) + (c.invalidateBelow ? " invalidated" : ""));
+        SetUp();
+        w16::driver::Options o = Options();
+        o.desktop = Picture();
+        HWND below = 0, cover = 0;
+        Start([&](HINSTANCE) { below = Popup("Plain", 10, 10, 100, 100); }, o);
+        std::vector<std::uint32_t> before = session->Screen();
+        session->Call([&] { cover = Popup(c.cls, 50, 50, 200, 150); });
+        EXPECT_NE(session->Screen(), before);
+        if (c.invalidateBelow) session->Call([&] { InvalidateRect(below, nullptr, TRUE); });
+        g_log.clear();
+        session->Call([&] { DestroyWindow(cover); });
+        EXPECT_EQ(Of(WM_PAINT, below).size(), c.paintsBelow);
+        EXPECT_EQ(session->Screen(), before);
+        session->Call([&] { DestroyWindow(below); });
+        TearDown();
+    }
+}
+
+}  // namespace
+}  // namespace usertest
