@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace w16 {
 namespace {
@@ -36,9 +37,14 @@ Heap& heap() {
     return h;
 }
 
+// Null when the memory is not there.
 std::unique_ptr<std::uint8_t[]> NewBytes(DWORD size) {
-    // One byte at least, so that every block has an address of its own.
-    return std::unique_ptr<std::uint8_t[]>(new (std::nothrow) std::uint8_t[size ? size : 1]);
+    try {
+        // One byte at least, so that every block has an address of its own.
+        return std::make_unique_for_overwrite<std::uint8_t[]>(size ? size : 1);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 Block* Find(Heap& h, HGLOBAL handle) {
