@@ -14,6 +14,18 @@ using spine::StartSession;
 
 constexpr char kTestClass[] = "SpineHookTest";
 
+// A message-filter hook installed before the module's, so that the module's
+// hook names it as the one to pass messages on to.
+int nEarlierHookCalls;
+INT16 nEarlierHookCode;
+
+LRESULT CALLBACK EarlierHook(INT16 nCode, WPARAM, LPARAM)
+{
+    nEarlierHookCalls++;
+    nEarlierHookCode = nCode;
+    return 0x55;
+}
+
 // A dialog-like popup with a control in it and a child of that control.
 struct Windows {
     HWND dialog = 0;
@@ -31,7 +43,11 @@ protected:
     void SetUp() override
     {
         // Protected, so that no input the test makes can end the saver.
-        session_ = StartSession(SaverOptions(), spine::SaverSettings("PWProtected=1\n"));
+        session_ = std::make_unique<w16::driver::Session>(SaverOptions());
+        spine::WriteControlIni(*session_, spine::SaverSettings("PWProtected=1\n"));
+        nEarlierHookCalls = 0;
+        SetWindowsHook(WH_MSGFILTER, EarlierHook);
+        session_->Start();
         HWND saver = SaverWindow(*session_);
         ASSERT_NE(saver, 0);
         session_->Call([&] {
@@ -60,11 +76,13 @@ protected:
             UnregisterClass(kTestClass, (HINSTANCE)GetWindowWord(SaverWindow(*session_), GWW_HINSTANCE));
         });
         EXPECT_EQ(session_->EndTask(), 0);
+        UnhookWindowsHook(WH_MSGFILTER, EarlierHook);
     }
 
     Outcome Filter(HWND hwnd, UINT message, WPARAM wParam, INT16 nCode)
     {
         Outcome out;
+        nEarlierHookCalls = 0;
         session_->Call([&] {
             MSG msg{};
             msg.hwnd = hwnd;
@@ -91,6 +109,7 @@ TEST_F(SpineHelpHook, F1InADialogPostsHelpToTheDialog)
     for (HWND hwnd : {w_.inner, w_.control, w_.dialog}) {
         Outcome out = Filter(hwnd, WM_KEYDOWN, VK_F1, MSGF_DIALOGBOX);
         EXPECT_TRUE(out.handled);
+        EXPECT_EQ(nEarlierHookCalls, 0);
         ASSERT_EQ(out.posted.size(), 1u);
         EXPECT_EQ(out.posted[0], w_.dialog);
     }
@@ -106,32 +125,42 @@ TEST_F(SpineHelpHook, ShiftF1ActsAsF1)
     EXPECT_EQ(out.posted[0], w_.dialog);
 }
 
-TEST_F(SpineHelpHook, OtherMessagesAndLoopsArePassedOver)
+// Other dialog messages go on to the hook installed before; the other
+// modal loops' messages are answered 0 and go nowhere.
+TEST_F(SpineHelpHook, OtherMessagesArePassedOnAndOtherLoopsDropped)
 {
     struct Case {
         const char* name;
         UINT message;
         WPARAM wParam;
         INT16 nCode;
+        bool passedOn;
     };
     const Case cases[] = {
-        {"Alt+F1", WM_SYSKEYDOWN, VK_F1, MSGF_DIALOGBOX},
-        {"F1 released", WM_KEYUP, VK_F1, MSGF_DIALOGBOX},
-        {"F2", WM_KEYDOWN, VK_F2, MSGF_DIALOGBOX},
-        {"message box", WM_KEYDOWN, VK_F1, MSGF_MESSAGEBOX},
-        {"menu", WM_KEYDOWN, VK_F1, MSGF_MENU},
+        {"Alt+F1", WM_SYSKEYDOWN, VK_F1, MSGF_DIALOGBOX, true},
+        {"F1 released", WM_KEYUP, VK_F1, MSGF_DIALOGBOX, true},
+        {"F2", WM_KEYDOWN, VK_F2, MSGF_DIALOGBOX, true},
+        {"negative code", WM_KEYDOWN, VK_F1, -1, true},
+        {"message box", WM_KEYDOWN, VK_F1, MSGF_MESSAGEBOX, false},
+        {"menu", WM_KEYDOWN, VK_F1, MSGF_MENU, false},
+        {"scroll bar", WM_KEYDOWN, VK_F2, MSGF_SCROLLBAR, false},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
         Outcome out = Filter(w_.control, k.message, k.wParam, k.nCode);
-        EXPECT_FALSE(out.handled) << k.name;
-        EXPECT_TRUE(out.posted.empty()) << k.name;
+        EXPECT_TRUE(out.posted.empty());
+        EXPECT_EQ(nEarlierHookCalls, k.passedOn ? 1 : 0);
+        EXPECT_EQ(out.handled, k.passedOn);  // the earlier hook answers nonzero
+        if (k.passedOn) {
+            EXPECT_EQ(nEarlierHookCode, k.nCode);
+        }
     }
 }
 
 TEST_F(SpineHelpHook, F1WithoutAWindowIsPassedOn)
 {
     Outcome out = Filter(0, WM_KEYDOWN, VK_F1, MSGF_DIALOGBOX);
-    EXPECT_FALSE(out.handled);
+    EXPECT_EQ(nEarlierHookCalls, 1);
     EXPECT_TRUE(out.posted.empty());
 }
 
