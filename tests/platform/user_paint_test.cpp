@@ -136,3 +136,22 @@ TEST_F(UserTest, SaveBitsGiveBackWhatTheWindowCoveredUnlessItChanged) {
 
 }  // namespace
 }  // namespace usertest
+
+namespace usertest {
+namespace {
+
+TEST_F(UserTest, MovingAWindowRepaintsWhereItWasAndWhereItIs) {
+    HWND hwnd = 0;
+    Start([&](HINSTANCE) { hwnd = Popup("Test", 0, 0, 50, 50); });
+    g_log.clear();
+    session->Call([&] { MoveWindow(hwnd, 100, 100, 60, 40, TRUE); });
+    EXPECT_EQ(session->Pixel(10, 10), kDesktop);
+    EXPECT_EQ(session->Pixel(110, 110), kWhite);
+    EXPECT_EQ(session->Pixel(165, 110), kDesktop);
+    EXPECT_EQ(Only({WM_MOVE, WM_SIZE, WM_PAINT}, hwnd), (std::vector<UINT>{WM_MOVE, WM_SIZE, WM_PAINT}));
+    EXPECT_EQ(Of(WM_MOVE)[0].lParam, MAKELPARAM(100, 100));
+    EXPECT_EQ(Of(WM_SIZE)[0].lParam, MAKELPARAM(60, 40));
+}
+
+}  // namespace
+}  // namespace usertest
