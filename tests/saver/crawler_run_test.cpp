@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <string>
 
 namespace {
 
@@ -20,6 +22,16 @@ w16::driver::Options RunOptions(std::uint32_t startTicks)
     return options;
 }
 
+// The sum of the live global blocks' sizes.
+long LiveGlobalBytes(const w16::driver::Session& s)
+{
+    long bytes = 0;
+    for (const w16::LiveResource& r : s.Live())
+        if (r.kind == "global" && r.detail.rfind("size ", 0) == 0)
+            bytes += std::stol(r.detail.substr(5));
+    return bytes;
+}
+
 std::map<std::uint32_t, int> Histogram(const std::vector<std::uint32_t>& px)
 {
     std::map<std::uint32_t, int> h;
@@ -31,8 +43,10 @@ TEST(CrawlerRun, CrawlersCrossTheBlackScreenAndLeaveATrail)
 {
     auto s = spine::StartSession(RunOptions(0x5A17));
     int shown = 0;
+    long peakBytes = 0;
     for (int step = 0; step < 40; ++step) {
         s->Advance(100);
+        peakBytes = std::max(peakBytes, LiveGlobalBytes(*s));
         auto h = Histogram(s->Screen());
         shown += h[kDarkRed] > 100 && h[kDarkYellow] > 10;
         for (auto [colour, count] : h)
@@ -41,6 +55,9 @@ TEST(CrawlerRun, CrawlersCrossTheBlackScreenAndLeaveATrail)
                 << std::hex << colour;
     }
     EXPECT_GE(shown, 30) << "a crawler is on the screen most of the time";
+    // 24 bitmaps of 5564 bytes and a few small records
+    EXPECT_GT(peakBytes, 24 * 5564);
+    EXPECT_LT(peakBytes, 150 * 1024);
     auto h = Histogram(s->Screen());
     EXPECT_GT(h[kWhite], 300) << "white trail";
     EXPECT_GT(h[kGrey], 1500) << "grey trail besides the outlines";
