@@ -4,6 +4,7 @@
 #include "gdi/objects.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -13,6 +14,9 @@ namespace {
 
 struct Table {
     std::map<WORD, std::unique_ptr<Object>> objects;
+    // Every drawing call looks up its DC and what is selected; a plain
+    // array by handle keeps that cheap.
+    std::vector<Object*> byHandle = std::vector<Object*>(0x10000, nullptr);
     WORD stock[DEFAULT_PALETTE + 3] = {};
     WORD defaultBitmap = 0;
     bool stockMade = false;
@@ -109,6 +113,7 @@ void ResetGdi() {
     Table& t = T();
     for (const auto& [h, obj] : t.objects) FreeHandle(h);
     t.objects.clear();
+    std::fill(t.byHandle.begin(), t.byHandle.end(), nullptr);
     std::memset(t.stock, 0, sizeof t.stock);
     t.defaultBitmap = 0;
     t.stockMade = false;
@@ -169,8 +174,8 @@ void MakeStock() {
 
 template <class T_>
 T_* Find(WORD h, HandleKind kind) {
-    if (h == 0) return nullptr;
-    return Lookup<T_>(h, kind);
+    Object* o = T().byHandle[h];
+    return o && o->kind == kind ? static_cast<T_*>(o) : nullptr;
 }
 
 }  // namespace
@@ -202,6 +207,7 @@ WORD AddObject(std::unique_ptr<Object> obj) {
             FreeHandle(h);
             continue;
         }
+        t.byHandle[h] = obj.get();
         t.objects.emplace(h, std::move(obj));
         return h;
     }
@@ -212,10 +218,13 @@ void RemoveObject(WORD h) {
     auto it = objs.find(h);
     if (it == objs.end()) return;
     FreeHandle(h);
+    T().byHandle[h] = nullptr;
     objs.erase(it);
 }
 
 const std::map<WORD, std::unique_ptr<Object>>& AllObjects() { return T().objects; }
+
+Object* FindObject(WORD h) { return T().byHandle[h]; }
 
 DC* FindDC(HDC h) { return Find<DC>(h, HandleKind::DC); }
 Bitmap* FindBitmap(HBITMAP h) { return Find<Bitmap>(h, HandleKind::Bitmap); }
@@ -279,7 +288,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
     DC* dc = FindDC(hdc);
     if (!dc || h == 0) return 0;
     DCState& st = dc->st;
-    switch (KindOf(h)) {
+    Object* obj = FindObject(h);
+    switch (obj ? obj->kind : HandleKind::None) {
     case HandleKind::Brush:
         if (!FindBrush(h)) return 0;
         return std::exchange(st.brush, h);

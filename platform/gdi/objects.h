@@ -90,6 +90,7 @@ WORD AddObject(std::unique_ptr<Object> obj);
 void RemoveObject(WORD h);
 const std::map<WORD, std::unique_ptr<Object>>& AllObjects();
 
+Object* FindObject(WORD h);  // any GDI object, else null
 DC* FindDC(HDC h);
 Bitmap* FindBitmap(HBITMAP h);
 Brush* FindBrush(HBRUSH h);
