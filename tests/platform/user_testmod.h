@@ -96,9 +96,10 @@ protected:
         g_windows = 0;
     }
     void TearDown() override {
-        session.reset();
+        // The handlers may refer to the test's locals, which are gone now.
         g_handler = nullptr;
         g_setup = nullptr;
+        session.reset();
     }
 
     static w16::driver::Options Options() {
