@@ -144,13 +144,23 @@ TEST_F(GdiDib, SourceRectangleCountsFromTheFirstStoredRow) {
 }
 
 TEST_F(GdiDib, StretchesToAnySizeAndConvertsForMonochromeTargets) {
+    // Every bit count doubled in both directions.
+    for (Fixture& f : Fixtures()) {
+        int w = static_cast<int>(f.picture[0].size()), h = static_cast<int>(f.picture.size());
+        MemDC big(2 * w, 2 * h, 32);
+        ASSERT_EQ(StretchDIBits(big.hdc, 0, 0, static_cast<INT16>(2 * w), static_cast<INT16>(2 * h), 0, 0,
+                                static_cast<INT16>(w), static_cast<INT16>(h), f.dib.Bits(), f.dib.Info(),
+                                DIB_RGB_COLORS, SRCCOPY),
+                  h);
+        for (int y = 0; y < 2 * h; ++y)
+            for (int x = 0; x < 2 * w; ++x) ASSERT_EQ(big.At(x, y), f.picture[y / 2][x / 2]) << f.name << " " << x << "," << y;
+    }
     Fixture fx = std::move(Fixtures()[0]);  // 1 bpp 3x2
-    MemDC big(6, 4, 32);
-    ASSERT_EQ(StretchDIBits(big.hdc, 0, 0, 6, 4, 0, 0, 3, 2, fx.dib.Bits(), fx.dib.Info(), DIB_RGB_COLORS, SRCCOPY), 2);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 6; ++x) ASSERT_EQ(big.At(x, y), fx.picture[y / 2][x / 2]) << x << "," << y;
     MemDC small(2, 1, 32);
     ASSERT_EQ(StretchDIBits(small.hdc, 0, 0, 2, 1, 0, 0, 3, 2, fx.dib.Bits(), fx.dib.Info(), DIB_RGB_COLORS, SRCCOPY), 2);
+    // Shrinking samples the source at the centres of the destination pixels.
+    EXPECT_EQ(small.At(0, 0), fx.picture[1][0]);
+    EXPECT_EQ(small.At(1, 0), fx.picture[1][2]);
 
     // Into a monochrome bitmap the colours go to the nearer of black and
     // white: RGB(10, 20, 30) black, RGB(220, 160, 60) white.
