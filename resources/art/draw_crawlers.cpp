@@ -337,6 +337,13 @@ void DrawFrame(Frame& fr, int frame, int heading)
         for (int x = 0; x < kWidth; ++x) fr.mask[y][x] = fr.part[y][x] == kNone ? kWhite : kBlack;
 }
 
+bool RowHasTrail(const Frame& fr, int y)
+{
+    for (int x = 0; x < kWidth; ++x)
+        if (fr.trail[y][x]) return true;
+    return false;
+}
+
 // The trail stamp: loose single white pixels around the tail tip, about
 // half of them under the tail and half beside it, denser near the tail.
 void DrawTrail(Frame& fr, int frame, int heading)
@@ -355,17 +362,21 @@ void DrawTrail(Frame& fr, int frame, int heading)
         int y = top + int(rnd.Unit() * (bottom - top + 1));
         if (fr.trail[y][x]) continue;
         bool clear = true;
-        for (int oy = -1; oy <= 1 && clear; ++oy)
-            for (int ox = -1; ox <= 1 && clear; ++ox) {
-                int nx = x + ox, ny = y + oy;
-                if (nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight && fr.trail[ny][nx]) clear = false;
-            }
+        // single pixels: none touches another side by side or one above the other
+        for (auto [ox, oy] : {std::pair{-1, 0}, {1, 0}, {0, -1}, {0, 1}}) {
+            int nx = x + ox, ny = y + oy;
+            if (nx >= 0 && ny >= 0 && nx < kWidth && ny < kHeight && fr.trail[ny][nx]) clear = false;
+        }
         if (!clear) continue;
         bool under = fr.part[y][x] != kNone;
         if (under && inside >= wantInside) continue;
         if (!under && outside >= wantOutside) continue;
-        // keep outside pixels close to the tail's line
-        if (!under && std::fabs(y + 0.5 - fr.tailTipY) > 4.0 + 6.0 * rnd.Unit()) continue;
+        // denser along the tail's line, thinning out above and below it, so
+        // that the band of trail left on the screen has soft edges
+        bool edgeRow = y == top || y == bottom;
+        double dy = (y + 0.5 - fr.tailTipY) / 5.0;
+        if (!edgeRow && rnd.Unit() > std::exp(-dy * dy)) continue;
+        if (edgeRow && (under || RowHasTrail(fr, y))) continue;
         fr.trail[y][x] = kWhite;
         (under ? inside : outside)++;
     }
