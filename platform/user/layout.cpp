@@ -111,13 +111,13 @@ void BringToTop(Window* w) {
         if (std::find(group.begin(), group.end(), x) == group.end()) rest.push_back(x);
     std::vector<Window*> next;
     for (Window* x : group)
-        if (x->exStyle & WS_EX_TOPMOST) next.push_back(x);
+        if (InTopmostBand(x)) next.push_back(x);
     for (Window* x : rest)
-        if (x->exStyle & WS_EX_TOPMOST) next.push_back(x);
+        if (InTopmostBand(x)) next.push_back(x);
     for (Window* x : group)
-        if (!(x->exStyle & WS_EX_TOPMOST)) next.push_back(x);
+        if (!InTopmostBand(x)) next.push_back(x);
     for (Window* x : rest)
-        if (!(x->exStyle & WS_EX_TOPMOST)) next.push_back(x);
+        if (!InTopmostBand(x)) next.push_back(x);
     if (next == list) return;
     list = next;
 

@@ -152,6 +152,8 @@ bool ShowInternal(HWND hwnd, bool show, bool activate, bool notify);
 void BringToTop(Window* w);
 void ExposeBelow(const Rect& screenArea, const Window* gone);
 void InsertInZOrder(Window* w);
+// Topmost windows, and windows owned by one, stay above all others.
+bool InTopmostBand(const Window* w);
 void RemoveFromParent(Window* w);
 
 // ----------------------------------------------------------- activation

@@ -50,13 +50,21 @@ int DefaultCoord(INT16 v, int fallback) { return v == CW_USEDEFAULT ? fallback :
 
 }  // namespace
 
+bool InTopmostBand(const Window* w) {
+    for (int guard = 0; w && guard < 64; ++guard) {
+        if (w->exStyle & WS_EX_TOPMOST) return true;
+        w = Find(w->owner);
+    }
+    return false;
+}
+
 void InsertInZOrder(Window* w) {
     auto& list = w->parent->children;
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
     auto at = list.begin();
     // Top-level windows that are not topmost stay under every topmost one.
-    if (IsTopLevel(w) && !(w->exStyle & WS_EX_TOPMOST))
-        while (at != list.end() && ((*at)->exStyle & WS_EX_TOPMOST)) ++at;
+    if (IsTopLevel(w) && !InTopmostBand(w))
+        while (at != list.end() && InTopmostBand(*at)) ++at;
     list.insert(at, w);
 }
 

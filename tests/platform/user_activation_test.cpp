@@ -150,3 +150,26 @@ TEST_F(UserTest, TheSystemClosesTheActiveWindowOrEveryWindow) {
 
 }  // namespace
 }  // namespace usertest
+
+namespace usertest {
+namespace {
+
+TEST_F(UserTest, AWindowOwnedByATopmostWindowComesAboveIt) {
+    HWND saver = 0, prompt = 0, other = 0;
+    Start([&](HINSTANCE) {
+        saver = Popup("Saver", 0, 0, 320, 240, WS_VISIBLE, WS_EX_TOPMOST);
+        other = Popup("Test", 0, 0, 50, 50);
+        prompt = Popup("Test", 100, 100, 50, 50, WS_VISIBLE, 0, saver);
+    });
+    auto top = session->TopLevelWindows();
+    ASSERT_EQ(top.size(), 3u);
+    EXPECT_EQ(top[0].hwnd, prompt);
+    EXPECT_EQ(top[1].hwnd, saver);
+    EXPECT_EQ(top[2].hwnd, other);
+    EXPECT_EQ(session->Pixel(110, 110), 0xFFFFFFu);
+    EXPECT_EQ(session->Pixel(10, 10), 0x000000u) << "the plain window stays under the topmost one";
+    EXPECT_EQ(session->ActiveWindow(), prompt);
+}
+
+}  // namespace
+}  // namespace usertest
