@@ -23,6 +23,10 @@ bool OpenVideo(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's own framebuffer (shared memory on X11), not one emulated
+    // with a GL texture: only then does updating a few rectangles push out
+    // just those rectangles.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = SDL_GetError();
         return false;
@@ -34,6 +38,7 @@ bool OpenVideo(std::string& error) {
 void CloseVideo() {
     if (g_videoOpen) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();  // also lets go of what SDL keeps for the session bus
         g_videoOpen = false;
     }
 }

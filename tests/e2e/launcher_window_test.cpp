@@ -103,6 +103,10 @@ TEST(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {
     PrivateX x(box);
     ASSERT_FALSE(x.Display().empty()) << ReadFile(box.Path("xvfb.log"));
     box.SetEnv("DISPLAY", x.Display());
+    // The session bus library keeps a buffer for the life of the process;
+    // under the leak checker that is not the saver's leak.
+    launcher_test::WriteFile(box.Path("lsan.supp"), "leak:libdbus-1.so\n");
+    box.SetEnv("LSAN_OPTIONS", "suppressions=" + box.Path("lsan.supp"));
 
     pid_t saver = box.Start(box.Args({"--window", "/s"}), "saver");
     ASSERT_GT(saver, 0);
