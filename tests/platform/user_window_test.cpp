@@ -240,3 +240,82 @@ TEST_F(UserTest, SystemMetricsOfTheScreen) {
 
 }  // namespace
 }  // namespace usertest
+
+namespace usertest {
+namespace {
+
+LONG g_oldProc = 0;
+std::vector<UINT> g_subclassed;
+
+LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    g_subclassed.push_back(msg);
+    return CallWindowProc(reinterpret_cast<WNDPROC>(static_cast<std::uintptr_t>(static_cast<DWORD>(g_oldProc))), hwnd,
+                          msg, wParam, lParam);
+}
+
+TEST_F(UserTest, AProcedureTakenFromTheWindowCanBeCalledAndPutBack) {
+    g_subclassed.clear();
+    HWND hwnd = 0;
+    LONG mine = 0, restored = 0;
+    Start([&](HINSTANCE) { hwnd = Popup("Test", 0, 0, 10, 10, 0); });
+    session->Call([&] {
+        // A 32-bit value stands for the procedure: the old one is put back
+        // through it, and CallWindowProc takes it.
+        WNDPROC sub = SubclassProc;
+        LONG token = GetWindowLong(hwnd, GWL_WNDPROC);
+        g_oldProc = token;
+        SetWindowLong(hwnd, GWL_WNDPROC, 0);  // not a procedure: refused
+        EXPECT_EQ(GetWindowLong(hwnd, GWL_WNDPROC), token);
+        // Only values GetWindowLong gave can be set; make one for SubclassProc
+        // by putting it into a window of its own class.
+        WNDCLASS wc{};
+        wc.lpfnWndProc = sub;
+        wc.hInstance = g_hinst;
+        wc.lpszClassName = "Sub";
+        RegisterClass(&wc);
+        HWND helper = CreateWindow("Sub", "", WS_POPUP, 0, 0, 1, 1, 0, 0, g_hinst, nullptr);
+        mine = GetWindowLong(helper, GWL_WNDPROC);
+        DestroyWindow(helper);
+        g_subclassed.clear();
+        SetWindowLong(hwnd, GWL_WNDPROC, mine);
+        SendMessage(hwnd, WM_USER, 0, 0);
+        restored = SetWindowLong(hwnd, GWL_WNDPROC, token);
+        SendMessage(hwnd, WM_USER + 1, 0, 0);
+    });
+    EXPECT_EQ(g_subclassed, (std::vector<UINT>{WM_USER}));
+    EXPECT_EQ(restored, mine);
+    EXPECT_EQ(Of(WM_USER, hwnd).size(), 1u) << "the subclass passed it on";
+    EXPECT_EQ(Of(WM_USER + 1, hwnd).size(), 1u);
+    session->Call([&] { DestroyWindow(hwnd); });
+    EXPECT_EQ(session->Join(), 0);
+}
+
+TEST_F(UserTest, ShowAndEnableReportWhatWasBefore) {
+    HWND hwnd = 0, child = 0;
+    BOOL shownBefore = TRUE, shownAfter = FALSE, wasDisabled = TRUE, disabledNow = FALSE;
+    Start([&](HINSTANCE) {
+        hwnd = Popup("Test", 0, 0, 100, 100, 0);
+        child = Child(hwnd, 1, 0, 0, 10, 10);
+    });
+    EXPECT_FALSE(IsWindowVisible(child)) << "a child of a hidden window does not show";
+    EXPECT_TRUE(Of(WM_PAINT).empty());
+    session->Call([&] {
+        shownBefore = ShowWindow(hwnd, SW_SHOWNORMAL);
+        shownAfter = ShowWindow(hwnd, SW_SHOWNORMAL);
+        SetFocus(child);
+        wasDisabled = EnableWindow(child, FALSE);
+        disabledNow = EnableWindow(child, FALSE);
+    });
+    EXPECT_FALSE(shownBefore);
+    EXPECT_TRUE(shownAfter);
+    EXPECT_TRUE(IsWindowVisible(child));
+    EXPECT_FALSE(wasDisabled);
+    EXPECT_TRUE(disabledNow);
+    EXPECT_FALSE(IsWindowEnabled(child));
+    EXPECT_EQ(session->Focus(), 0) << "a disabled window loses the focus";
+    EXPECT_EQ(Of(WM_ENABLE, child).size(), 1u);
+    EXPECT_EQ(Of(WM_PAINT, child).size(), 1u);
+}
+
+}  // namespace
+}  // namespace usertest
