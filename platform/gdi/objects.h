@@ -126,7 +126,29 @@ struct IRect {
     int left = 0, top = 0, right = 0, bottom = 0;
     bool Empty() const { return right <= left || bottom <= top; }
 };
-std::vector<IRect> ClipPieces(const Target& t, IRect r);
+// The pieces of a clipped rectangle; the usual one or few need no heap.
+class Pieces {
+public:
+    void push_back(const IRect& r) {
+        if (more_.empty() && n_ < kInline) {
+            inline_[n_++] = r;
+            return;
+        }
+        if (more_.empty()) more_.assign(inline_, inline_ + n_);
+        more_.push_back(r);
+    }
+    const IRect* begin() const { return more_.empty() ? inline_ : more_.data(); }
+    const IRect* end() const { return begin() + size(); }
+    std::size_t size() const { return more_.empty() ? n_ : more_.size(); }
+    bool empty() const { return size() == 0; }
+
+private:
+    static constexpr std::size_t kInline = 4;
+    IRect inline_[kInline];
+    std::size_t n_ = 0;
+    std::vector<IRect> more_;
+};
+Pieces ClipPieces(const Target& t, IRect r);
 void Damage(Surface& s, const IRect& r);
 
 // Logical to device coordinates (device = the DC's own pixels, before the

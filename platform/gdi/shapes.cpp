@@ -76,7 +76,7 @@ public:
 private:
     Target t_;
     std::uint32_t px_ = 0;
-    std::vector<IRect> pieces_;
+    Pieces pieces_;
     IRect box_;
     bool touched_ = false;
 };

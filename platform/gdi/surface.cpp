@@ -163,8 +163,8 @@ Target TargetOf(DC& dc) {
     return t;
 }
 
-std::vector<IRect> ClipPieces(const Target& t, IRect r) {
-    std::vector<IRect> out;
+Pieces ClipPieces(const Target& t, IRect r) {
+    Pieces out;
     if (!t.surf) return out;
     r = Intersect(r, {0, 0, t.surf->width, t.surf->height});
     if (r.Empty()) return out;
@@ -172,10 +172,12 @@ std::vector<IRect> ClipPieces(const Target& t, IRect r) {
         out.push_back(r);
         return out;
     }
+    std::vector<IRect> parts;
     for (const RECT& c : *t.clip) {
         IRect x = Intersect(r, FromRect(c));
-        if (!x.Empty()) AddDisjoint(out, x);
+        if (!x.Empty()) AddDisjoint(parts, x);
     }
+    for (const IRect& p : parts) out.push_back(p);
     return out;
 }
 
