@@ -36,6 +36,11 @@ UINT VirtualKey(SDL_Keycode sym) {
         return static_cast<UINT>(VK_NUMPAD0 + 1 + (sym - SDLK_KP_1));
     switch (sym) {
     case SDLK_KP_0: return VK_NUMPAD0;
+    case SDLK_KP_MULTIPLY: return 0x6A;
+    case SDLK_KP_PLUS: return 0x6B;
+    case SDLK_KP_MINUS: return 0x6D;
+    case SDLK_KP_PERIOD: return 0x6E;
+    case SDLK_KP_DIVIDE: return 0x6F;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return VK_RETURN;
     case SDLK_ESCAPE: return VK_ESCAPE;
