@@ -121,7 +121,7 @@ void AppDeactivated() {
 void AppActivated() {
     using namespace w16::user;
     if (A().appActive || !Desktop()) return;
-    HWND target = Find(A().beforeDeactivation) ? A().beforeDeactivation : 0;
+    HWND target = CanTakeActivation(Find(A().beforeDeactivation), 0) ? A().beforeDeactivation : 0;
     if (!target)
         for (Window* t : Desktop()->children)
             if (CanTakeActivation(t, 0)) {
