@@ -192,3 +192,40 @@ TEST_F(UserTest, AModuleThatCannotBeLoadedFailsStart) {
 
 }  // namespace
 }  // namespace usertest
+
+namespace usertest {
+namespace {
+
+TEST_F(UserTest, ACallThatWaitsHandsTheBatonBackAndGoesOnLater) {
+    HWND hwnd = 0;
+    auto steps = std::make_shared<std::vector<std::string>>();
+    Start([&](HINSTANCE) { hwnd = Popup("Test", 0, 0, 10, 10); });
+    session->Call([steps] {
+        steps->push_back("waiting");
+        WaitMessage();
+        steps->push_back("woken");
+    });
+    EXPECT_EQ(*steps, (std::vector<std::string>{"waiting"}));
+    session->Post(hwnd, WM_USER, 0, 0);
+    EXPECT_EQ(*steps, (std::vector<std::string>{"waiting", "woken"}));
+    EXPECT_EQ(Of(WM_USER, hwnd).size(), 1u) << "the main loop took the message afterwards";
+}
+
+TEST_F(UserTest, UpdateWindowPaintsAtOnceAndValidateRectCancelsThePaint) {
+    HWND hwnd = 0;
+    std::size_t paintsInCall = 0;
+    Start([&](HINSTANCE) { hwnd = Popup("Test", 0, 0, 10, 10); });
+    g_log.clear();
+    session->Call([&] {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        UpdateWindow(hwnd);
+        paintsInCall = Of(WM_PAINT, hwnd).size();
+        InvalidateRect(hwnd, nullptr, TRUE);
+        ValidateRect(hwnd, nullptr);
+    });
+    EXPECT_EQ(paintsInCall, 1u);
+    EXPECT_EQ(Of(WM_PAINT, hwnd).size(), 1u);
+}
+
+}  // namespace
+}  // namespace usertest
