@@ -150,7 +150,7 @@ void WindowHost::EnsureWindow() {
             presenter_.SetIcon(image);
     }
     presenter_.PresentAll(screen);
-    gdi::TakeScreenDamage();  // all of it is shown now
+    RecordDamage(recorder_, gdi::TakeScreenDamage());  // all of it is shown now
     if (warpPending_) {
         warpPending_ = false;
         CursorMoved(warpX_, warpY_);

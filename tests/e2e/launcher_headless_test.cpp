@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -205,6 +207,29 @@ TEST(LauncherHeadless, DesktopPictureCoversTheScreen) {
     EXPECT_EQ(shot.At(159, 120), 0xFF0000u);
     EXPECT_EQ(shot.At(160, 120), 0x0000FFu);
     EXPECT_EQ(shot.At(319, 239), 0x0000FFu);
+}
+
+TEST(LauncherHeadless, FrameOfManyColoursIsReducedCloseToTheScreen) {
+    Sandbox box;
+    // 4096 colours: more than a GIF frame can hold exactly.
+    std::vector<std::uint32_t> px;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            px.push_back(static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(y * 4) << 8 |
+                         static_cast<std::uint32_t>((x ^ y) * 4));
+    WritePngFile(box.Path("desk.png"), 64, 64, px);
+    Result r = box.Run(box.Args({"--headless", "--screen", "64x64", "--desktop", box.Path("desk.png"),
+                                 "--record", box.Path("run.gif"), "/idle"}));
+    EXPECT_EQ(r.status, 124) << r.err;
+    Playback pb = PlayGif(box.Path("run.gif"));
+    ASSERT_EQ(pb.last.px.size(), px.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < px.size(); ++i)
+        for (int shift : {0, 8, 16}) {
+            int a = static_cast<int>(px[i] >> shift & 0xFF), b = static_cast<int>(pb.last.px[i] >> shift & 0xFF);
+            worst = std::max(worst, std::abs(a - b));
+        }
+    EXPECT_LE(worst, 26);  // half a step of a 6-level channel, rounded up
 }
 
 TEST(LauncherHeadless, SecondCopySeesThePreviousInstance) {
