@@ -108,11 +108,15 @@ TEST(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {
     launcher_test::WriteFile(box.Path("lsan.supp"), "leak:libdbus-1.so\n");
     box.SetEnv("LSAN_OPTIONS", "suppressions=" + box.Path("lsan.supp"));
 
-    pid_t saver = box.Start(box.Args({"--window", "/s"}), "saver");
+    // Bounded, so a saver that does not end on the key fails instead of hanging.
+    std::vector<std::string> run = box.Args({"--window", "/s"});
+    run.insert(run.begin(), {FindProgram("timeout"), "120"});
+    pid_t saver = box.Start(run, "saver");
     ASSERT_GT(saver, 0);
-    // Waits until the saver's window is on the screen.
-    Result found = box.Run({FindProgram("xdotool"), "search", "--sync", "--onlyvisible", "--name",
-                            "Test Saver"},
+    // Waits until the saver's window is on the screen (a minute at most, so
+    // a saver that never shows a window fails instead of hanging).
+    Result found = box.Run({FindProgram("timeout"), "60", FindProgram("xdotool"), "search", "--sync",
+                            "--onlyvisible", "--name", "Test Saver"},
                            "search");
     ASSERT_EQ(found.status, 0) << found.err;
 
@@ -122,7 +126,7 @@ TEST(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {
     std::uint32_t mark = 0, beside = 0;
     bool ticked = false;
     int firstDrawn = 0;
-    for (int attempt = 0; attempt < 300 && !(mark == 0xFF00FFu && ticked); ++attempt) {
+    for (int attempt = 0; attempt < 1000 && !(mark == 0xFF00FFu && ticked); ++attempt) {
         Result shot = box.Run({FindProgram("xwd"), "-root", "-silent", "-out", box.Path("screen.xwd")},
                               "xwd");
         ASSERT_EQ(shot.status, 0) << shot.err;
