@@ -109,9 +109,9 @@ TEST(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {
     box.SetEnv("LSAN_OPTIONS", "suppressions=" + box.Path("lsan.supp"));
 
     // Bounded, so a saver that does not end on the key fails instead of hanging.
-    std::vector<std::string> run = box.Args({"--window", "/s"});
-    run.insert(run.begin(), {FindProgram("timeout"), "120"});
-    pid_t saver = box.Start(run, "saver");
+    std::vector<std::string> saverArgs = box.Args({"--window", "/s"});
+    saverArgs.insert(saverArgs.begin(), {FindProgram("timeout"), "120"});
+    pid_t saver = box.Start(saverArgs, "saver");
     ASSERT_GT(saver, 0);
     // Waits until the saver's window is on the screen (a minute at most, so
     // a saver that never shows a window fails instead of hanging).
