@@ -208,9 +208,13 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
         const int n = pc.right - pc.left;
         const int i = pc.left - bx;
         if (plainCopy) {
-            for (int yy = pc.top; yy < pc.bottom; ++yy)
-                std::memcpy(surf.px.data() + static_cast<std::size_t>(yy) * surf.width + pc.left,
-                            src->Row32(ay.src0 + (yy - by)) + ax.src0 + i,
+            // Rows of a surface lie one stride apart.
+            const std::uint32_t* from = src->Row32(ay.src0 + (pc.top - by)) + ax.src0 + i;
+            const std::ptrdiff_t stride =
+                pc.bottom - pc.top > 1 ? src->Row32(ay.src0 + (pc.top - by) + 1) - src->Row32(ay.src0 + (pc.top - by)) : 0;
+            std::uint32_t* to = surf.px.data() + static_cast<std::size_t>(pc.top) * surf.width + pc.left;
+            for (int k = 0; k < pc.bottom - pc.top; ++k)
+                std::memcpy(to + static_cast<std::ptrdiff_t>(k) * surf.width, from + k * stride,
                             sizeof(std::uint32_t) * static_cast<std::size_t>(n));
             Damage(surf, pc);
             continue;
