@@ -1,7 +1,7 @@
 // GDI raster operations against plain memory copies and against pixman:
 // BitBlt between 32-bit bitmaps with the copy, the three source-combining
-// operations the sprites use and a generic pattern operation (DPSao), each
-// next to memcpy of the same rows; StretchDIBits of a 4-bit DIB at its own
+// operations the sprites use, the trail's DPSao and an operation without a
+// loop of its own (PSDPxax), each next to memcpy of the same rows; StretchDIBits of a 4-bit DIB at its own
 // size into a 32-bit bitmap next to pixman converting the same indexed
 // picture into x8r8g8b8.
 //
@@ -77,11 +77,15 @@ void BM_BitBlt_SRCAND(benchmark::State& s) { BitBltRop(s, SRCAND); }
 void BM_BitBlt_SRCPAINT(benchmark::State& s) { BitBltRop(s, SRCPAINT); }
 void BM_BitBlt_SRCINVERT(benchmark::State& s) { BitBltRop(s, SRCINVERT); }
 void BM_BitBlt_DPSao(benchmark::State& s) { BitBltRop(s, 0x00EA02E9); }
+// PSDPxax: a pattern, source and destination operation with no loop of
+// its own, through the general evaluator.
+void BM_BitBlt_PSDPxax(benchmark::State& s) { BitBltRop(s, 0x00B8074A); }
 BENCHMARK(BM_BitBlt_SRCCOPY)->Apply(Sizes);
 BENCHMARK(BM_BitBlt_SRCAND)->Apply(Sizes);
 BENCHMARK(BM_BitBlt_SRCPAINT)->Apply(Sizes);
 BENCHMARK(BM_BitBlt_SRCINVERT)->Apply(Sizes);
 BENCHMARK(BM_BitBlt_DPSao)->Apply(Sizes);
+BENCHMARK(BM_BitBlt_PSDPxax)->Apply(Sizes);
 
 // A packed 4-bit DIB of noise with a 16-colour table.
 struct Dib4 {

@@ -91,6 +91,9 @@ void Apply(T* d, const T* s, int n, std::uint8_t rop3, const RopMasks& m) {
     case 0x66:  // SRCINVERT
         RowOp(d, s, n, [](auto dv, auto sv) { return dv ^ sv; });
         return;
+    case 0xEA:  // DPSao, the crawler's trail stamp
+        RowOp(d, s, n, [p](auto dv, auto sv) { return dv | (sv & p); });
+        return;
     case 0x33:  // NOTSRCCOPY
         RowOp(d, s, n, [ones](auto, auto sv) { return ~sv & ones; });
         return;
