@@ -1,9 +1,9 @@
 // GDI raster operations against plain memory copies and against pixman:
 // BitBlt between 32-bit bitmaps with the copy, the three source-combining
 // operations the sprites use, the trail's DPSao and an operation without a
-// loop of its own (PSDPxax), each next to memcpy of the same rows; StretchDIBits of a 4-bit DIB at its own
-// size into a 32-bit bitmap next to pixman converting the same indexed
-// picture into x8r8g8b8.
+// loop of its own (PSDPxax), each next to memcpy of the same rows;
+// StretchDIBits of a 4-bit DIB at its own size into a 32-bit bitmap next to
+// pixman converting the same indexed picture into x8r8g8b8.
 //
 // Sizes: the crawler sprite (162x65), 640x480 and 1920x1080.
 #include "win16.h"
