@@ -69,9 +69,9 @@ public:
         }
     }
 
-    const std::uint32_t* Row32(int sy) const override {
+    const std::uint32_t* Pixels32(int sx, int sy) const override {
         if (s_.bitsPerPixel != 32) return nullptr;
-        return s_.px.data() + static_cast<std::size_t>(sy - offY_) * s_.width - offX_;
+        return s_.px.data() + static_cast<std::size_t>(sy - offY_) * s_.width + (sx - offX_);
     }
 
     void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) override {
@@ -201,17 +201,19 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
     const RopMasks masks = MakeRopMasks(r3, pattern, mono ? 1u : 0xFFFFFFu);
     std::vector<std::uint32_t> buf32;
     std::vector<std::uint8_t> buf8;
-    // A plain copy between 32-bit surfaces: row by row, nothing between.
-    const bool plainCopy = src && r3 == 0xCC && !mono && ax.identity && ay.identity &&
-                           src->Row32(ay.Src(j0)) != nullptr;
+    // 32-bit source rows at their own size are read where they are; a plain
+    // copy between them is row by row, nothing between.
+    const bool direct = src && !mono && ax.identity && src->Pixels32(ax.src0 + i0, ay.Src(j0)) != nullptr;
+    const bool plainCopy = direct && r3 == 0xCC && ay.identity;
     for (const IRect& pc : ClipPieces(t, {bx + i0, by + j0, bx + i1, by + j1})) {
         const int n = pc.right - pc.left;
         const int i = pc.left - bx;
         if (plainCopy) {
             // Rows of a surface lie one stride apart.
-            const std::uint32_t* from = src->Row32(ay.src0 + (pc.top - by)) + ax.src0 + i;
+            const int sy0 = ay.src0 + (pc.top - by), sx0 = ax.src0 + i;
+            const std::uint32_t* from = src->Pixels32(sx0, sy0);
             const std::ptrdiff_t stride =
-                pc.bottom - pc.top > 1 ? src->Row32(ay.src0 + (pc.top - by) + 1) - src->Row32(ay.src0 + (pc.top - by)) : 0;
+                pc.bottom - pc.top > 1 ? src->Pixels32(sx0, sy0 + 1) - from : 0;
             std::uint32_t* to = surf.px.data() + static_cast<std::size_t>(pc.top) * surf.width + pc.left;
             for (int k = 0; k < pc.bottom - pc.top; ++k)
                 std::memcpy(to + static_cast<std::ptrdiff_t>(k) * surf.width, from + k * stride,
@@ -219,7 +221,7 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
             Damage(surf, pc);
             continue;
         }
-        if (src && r3 != 0xCC) {
+        if (src && r3 != 0xCC && !direct) {
             if (mono) buf8.resize(static_cast<std::size_t>(n));
             else buf32.resize(static_cast<std::size_t>(n));
         }
@@ -240,8 +242,13 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
                     src->Fetch32(sy, ax, i, n, drow);
                     continue;
                 }
-                if (src) src->Fetch32(sy, ax, i, n, buf32.data());
-                ApplyRow32(drow, src ? buf32.data() : nullptr, n, r3, masks);
+                const std::uint32_t* srow = nullptr;
+                if (direct) srow = src->Pixels32(ax.src0 + i, sy);
+                else if (src) {
+                    src->Fetch32(sy, ax, i, n, buf32.data());
+                    srow = buf32.data();
+                }
+                ApplyRow32(drow, srow, n, r3, masks);
             }
         }
         Damage(surf, pc);

@@ -49,9 +49,9 @@ public:
     // out[k] = source pixel (ax.Src(i0 + k), sy) for k in [0, n).
     virtual void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) = 0;
     virtual void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) = 0;
-    // A 32-bit source that can be copied from as it is: the row pointer
-    // for row sy (indexed by source x), or null.
-    virtual const std::uint32_t* Row32(int) const { return nullptr; }
+    // A 32-bit source that can be read as it is: the address of pixel
+    // (sx, sy), or null.
+    virtual const std::uint32_t* Pixels32(int /*sx*/, int /*sy*/) const { return nullptr; }
 };
 
 // A rectangle in pixels; a negative width or height mirrors the picture.
