@@ -31,6 +31,17 @@ bool OpenVideo(std::string& error) {
         error = SDL_GetError();
         return false;
     }
+    // Without a display SDL falls back to drivers that show nothing; those
+    // count only when asked for by name (benchmarks do).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    bool blind = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (blind && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
+        error = "no display to show a window on";
+        return false;
+    }
     g_videoOpen = true;
     return true;
 }

@@ -97,6 +97,8 @@ int main(int argc, char** argv) {
     // The display: a window when one can be opened, else headless.
     bool window = false;
     if (opt.display == start::DisplayChoice::Window) {
+        if (!HaveDisplayEnvironment() && !std::getenv("SDL_VIDEODRIVER"))
+            return Fail(kExitUsage, "--window: no display ($DISPLAY and $WAYLAND_DISPLAY are not set)");
         if (!display::OpenVideo(error))
             return Fail(kExitUsage, "--window: no display can be opened (" + error + ")");
         window = true;

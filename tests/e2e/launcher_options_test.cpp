@@ -36,6 +36,7 @@ TEST(LauncherOptions, BadOptionOrValueIsOneLineAndExitTwoAndNothingStarts) {
         {{"--desktop", "/no/such/picture.png"}, "--desktop"},
         {{"--input", "/no/such/input.txt"}, "/no/such/input.txt"},
         {{"--help=yes"}, "--help"},
+        {{"--window"}, "--window"},  // the sandbox has no display
     };
     for (const BadCase& c : cases) {
         Sandbox box;
