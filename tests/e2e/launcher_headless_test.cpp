@@ -232,6 +232,13 @@ TEST(LauncherHeadless, FrameOfManyColoursIsReducedCloseToTheScreen) {
     EXPECT_LE(worst, 26);  // half a step of a 6-level channel, rounded up
 }
 
+TEST(LauncherHeadless, CursorStartsWhereAsked) {
+    Sandbox box;
+    box.SetEnv("TESTSAVER_REPORT", box.Path("report"));
+    ASSERT_EQ(box.Run(box.Args({"--headless", "--screen", "320x240", "--cursor", "10,20", "/c"})).status, 0);
+    EXPECT_EQ(ReadFile(box.Path("report")), "prev=0\ncursor=10,20\ncmd=/c\n");
+}
+
 TEST(LauncherHeadless, SecondCopySeesThePreviousInstance) {
     Sandbox box;
     std::string fifo = box.Path("hold");
@@ -252,7 +259,7 @@ TEST(LauncherHeadless, SecondCopySeesThePreviousInstance) {
 
     EXPECT_EQ(one.status, 0) << one.err;
     EXPECT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(ReadFile(box.Path("first")), "prev=0\ncmd=/c\n");
+    EXPECT_EQ(ReadFile(box.Path("first")), "prev=0\ncursor=512,384\ncmd=/c\n");
     std::string report = ReadFile(box.Path("second"));
     EXPECT_EQ(report.rfind("prev=", 0), 0u);
     EXPECT_NE(report.rfind("prev=0\n", 0), 0u) << report;
@@ -260,7 +267,7 @@ TEST(LauncherHeadless, SecondCopySeesThePreviousInstance) {
     // With the first copy gone the lock is free again.
     box.SetEnv("TESTSAVER_REPORT", box.Path("third"));
     EXPECT_EQ(box.Run(box.Args({"--headless", "/c"}), "third").status, 0);
-    EXPECT_EQ(ReadFile(box.Path("third")), "prev=0\ncmd=/c\n");
+    EXPECT_EQ(ReadFile(box.Path("third")), "prev=0\ncursor=512,384\ncmd=/c\n");
 }
 
 }  // namespace

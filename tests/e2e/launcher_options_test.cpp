@@ -106,7 +106,7 @@ TEST(LauncherOptions, CommandLineReachesTheModuleAsTyped) {
         launcher_test::Result r = box.Run(box.Args(args));
         SCOPED_TRACE(expected.substr(0, 20));
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(ReadFile(box.Path("report")), "prev=0\ncmd=" + expected + "\n");
+        EXPECT_EQ(ReadFile(box.Path("report")), "prev=0\ncursor=80,60\ncmd=" + expected + "\n");
     }
 }
 

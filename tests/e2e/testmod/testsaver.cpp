@@ -7,8 +7,8 @@
  * returns 0 at once.
  *
  * For the tests it also reports what it was started with: when
- * TESTSAVER_REPORT names a file, "prev=<hPrevInstance>" and
- * "cmd=<command line>" are written there; when TESTSAVER_WAIT names a FIFO,
+ * TESTSAVER_REPORT names a file, "prev=<hPrevInstance>", "cursor=<x>,<y>"
+ * and "cmd=<command line>" are written there; when TESTSAVER_WAIT names a FIFO,
  * WinMain first reads it to its end, so a test can hold a copy running.
  */
 #include "win16.h"
@@ -39,11 +39,14 @@ static void ReportStart(HINSTANCE hPrevInstance, LPCSTR lpszCmdLine)
     const char *pszReport = getenv("TESTSAVER_REPORT");
     const char *pszWait = getenv("TESTSAVER_WAIT");
     FILE *pf;
+    POINT pt;
 
     if (pszReport && *pszReport) {
+        GetCursorPos(&pt);
         pf = fopen(pszReport, "wb");
         if (pf) {
-            fprintf(pf, "prev=%u\ncmd=%s\n", (unsigned)hPrevInstance, lpszCmdLine);
+            fprintf(pf, "prev=%u\ncursor=%d,%d\ncmd=%s\n", (unsigned)hPrevInstance, pt.x, pt.y,
+                    lpszCmdLine);
             fclose(pf);
         }
     }
