@@ -161,6 +161,22 @@ TEST(LauncherHeadless, StartTicksSeedTheRun) {
     EXPECT_FALSE(ReadPngFile(box.Path("a.png")).px == ReadPngFile(box.Path("b.png")).px);
 }
 
+TEST(LauncherHeadless, TimerResolutionSetsTheSystemTick) {
+    // The test saver's 50 ms timer ticks every 55 ms on the classic tick and
+    // every 50 ms on a 10 ms one.
+    for (const auto& [resolution, tick] : {std::pair{"55", 55}, std::pair{"10", 50}}) {
+        Sandbox box;
+        Result r = box.Run(SaverRun(box, "run.gif", {"--for", "1000", "--timer-resolution", resolution}));
+        ASSERT_EQ(r.status, 0) << r.err;
+        Playback pb = PlayGif(box.Path("run.gif"));
+        ASSERT_GE(pb.delays.size(), 3u);
+        // Each frame between the first and the last is one tick, held for it
+        // to the centisecond.
+        for (std::size_t i = 1; i + 1 < pb.delays.size(); ++i)
+            EXPECT_LE(std::abs(pb.delays[i] * 10 - tick), 5) << resolution << " frame " << i;
+    }
+}
+
 TEST(LauncherHeadless, TimedInputEndsTheSaverAtItsTime) {
     const char* scripts[] = {
         "# the saver ends on a key\n500 key SPACE\n",
