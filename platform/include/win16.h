@@ -833,7 +833,8 @@ W16API HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR 
 W16API HWND WINAPI CreateWindow(LPCSTR lpszClassName, LPCSTR lpszWindowName, DWORD dwStyle,
                                 INT16 x, INT16 y, INT16 nWidth, INT16 nHeight, HWND hwndParent,
                                 HMENU hmenu, HINSTANCE hinst, void FAR *lpvCreateParams);
-/* Children first; each gets WM_DESTROY. */
+/* The window gets WM_DESTROY while its children still exist, then the
+ * children; WM_NCDESTROY goes to the children first, then the window. */
 W16API BOOL WINAPI DestroyWindow(HWND hwnd);
 W16API LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 W16API LRESULT WINAPI CallWindowProc(WNDPROC wndprc, HWND hwnd, UINT uMsg, WPARAM wParam,
