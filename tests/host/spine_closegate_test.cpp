@@ -25,6 +25,17 @@ w16::driver::Options CursorAt(int x, int y)
     return options;
 }
 
+// A protected saver whose password prompt cannot come up: every attempt is
+// refused, whatever dialogs the module carries.
+std::unique_ptr<w16::driver::Session> StartRefusing(w16::driver::Options options)
+{
+    auto session = std::make_unique<w16::driver::Session>(std::move(options));
+    WriteControlIni(*session, kProtected);
+    session->FailNext("DialogBox", 1000);
+    session->Start();
+    return session;
+}
+
 // The window appears under the cursor, wherever it is, and the mouse
 // message that brings only records the baseline.
 TEST(SpineCloseGate, FirstMouseMoveOnlySetsTheBaseline)
@@ -100,15 +111,19 @@ TEST(SpineCloseGate, ReleasesAndCharactersDoNotClose)
     EXPECT_EQ(s->EndTask(), 0);
 }
 
-// Counts (and takes out) the WM_CLOSE messages queued for hwnd.
-int TakeQueuedCloses(HWND hwnd)
+// Counts (and takes out) the messages of one kind queued for hwnd.
+int TakeQueued(HWND hwnd, UINT message)
 {
     MSG msg;
     int n = 0;
-    while (PeekMessage(&msg, hwnd, WM_CLOSE, WM_CLOSE, PM_REMOVE))
+    while (PeekMessage(&msg, hwnd, message, message, PM_REMOVE))
         n++;
     return n;
 }
+
+// Alt+F4 shows whether a key got default processing: DefWindowProc answers
+// it by posting SC_CLOSE.
+constexpr LPARAM kAltDown = 1L << 29;
 
 TEST(SpineCloseGate, OnceClosingFurtherAttemptsAreSwallowed)
 {
@@ -116,21 +131,29 @@ TEST(SpineCloseGate, OnceClosingFurtherAttemptsAreSwallowed)
     HWND hwnd = SaverWindow(*s);
     ASSERT_NE(hwnd, 0);
     EXPECT_EQ(s->Send(hwnd, WM_NCACTIVATE, 0, 0), 0);  // idle: keeps the activation
+    EXPECT_NE(s->Send(hwnd, WM_NCACTIVATE, 1, 0), 0);
 
-    LRESULT ncWhileClosing = 0;
-    int closes = -1;
+    LRESULT second = -1, ncWhileClosing = 0;
+    int closes = -1, firstDefaults = -1, laterDefaults = -1;
     s->Call([&] {
-        SendMessage(hwnd, WM_KEYDOWN, VK_SPACE, 0);
+        SendMessage(hwnd, WM_SYSKEYDOWN, VK_F4, kAltDown);
+        closes = TakeQueued(hwnd, WM_CLOSE);
+        firstDefaults = TakeQueued(hwnd, WM_SYSCOMMAND);
+        second = SendMessage(hwnd, WM_SYSKEYDOWN, VK_F4, kAltDown);
         SendMessage(hwnd, WM_KEYDOWN, VK_SPACE, 0);
         SendMessage(hwnd, WM_LBUTTONDOWN, 0, MAKELPARAM(10, 10));
         SendMessage(hwnd, WM_MOUSEMOVE, 0, 0);
         SetCursorPos(kX + 100, kY + 100);
         SendMessage(hwnd, WM_MOUSEMOVE, 0, 0);
         ncWhileClosing = SendMessage(hwnd, WM_NCACTIVATE, 0, 0);
-        closes = TakeQueuedCloses(hwnd);
+        closes += TakeQueued(hwnd, WM_CLOSE);
+        laterDefaults = TakeQueued(hwnd, WM_SYSCOMMAND);
         PostMessage(hwnd, WM_CLOSE, 0, 0);
     });
     EXPECT_EQ(closes, 1);
+    EXPECT_EQ(firstDefaults, 1) << "the key that closes still gets default processing";
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(laterDefaults, 0) << "later keys get none";
     EXPECT_NE(ncWhileClosing, 0);  // default handling once the gate is not idle
     EXPECT_EQ(s->Join(), 0);
 }
@@ -144,7 +167,10 @@ TEST(SpineCloseGate, RefusesSystemCommandsThatWouldReplaceOrCloseIt)
     s->Send(hwnd, WM_SYSCOMMAND, SC_TASKLIST, 0);
     EXPECT_FALSE(s->Finished());
     EXPECT_EQ(SaverWindow(*s), hwnd);
-    EXPECT_EQ(s->EndTask(), 0);
+    // The whole value is compared: SC_CLOSE with low bits set is another
+    // command and gets default processing, which closes the window.
+    s->Send(hwnd, WM_SYSCOMMAND, SC_CLOSE | 1, 0);
+    EXPECT_EQ(s->Join(), 0);
 }
 
 TEST(SpineCloseGate, HidesTheCursor)
@@ -161,7 +187,7 @@ TEST(SpineCloseGate, DeactivationWithoutABaselineRecordsOne)
 {
     for (UINT msg : {WM_ACTIVATE, WM_ACTIVATEAPP}) {
         SCOPED_TRACE(msg);
-        auto s = StartSession(CursorAt(100, 100), kProtected);
+        auto s = StartRefusing(CursorAt(100, 100));
         HWND hwnd = SaverWindow(*s);
         s->MouseMove(100, 100);
         s->MouseMove(150, 100);  // refused: the baseline is dropped
@@ -186,28 +212,64 @@ TEST(SpineCloseGate, DeactivationAtTheBaselineKeepsTheSaver)
     EXPECT_EQ(s->EndTask(), 0);
 }
 
-// With no dialog to ask for the password, a protected saver never closes.
+// The deactivation itself measures the cursor, before the mouse message
+// that the move queues arrives.
+TEST(SpineCloseGate, DeactivationAwayFromTheBaselineCloses)
+{
+    for (UINT msg : {WM_ACTIVATE, WM_ACTIVATEAPP}) {
+        SCOPED_TRACE(msg);
+        auto s = StartSession(SaverOptions());
+        HWND hwnd = SaverWindow(*s);
+        s->MouseMove(kX + 1, kY);
+        int closes = -1;
+        s->Call([&] {
+            SetCursorPos(kX + 3, kY + 2);
+            SendMessage(hwnd, msg, 0, 0);
+            closes = TakeQueued(hwnd, WM_CLOSE);
+            PostMessage(hwnd, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(closes, 1);
+        EXPECT_EQ(s->Join(), 0);
+    }
+}
+
+// A protected saver whose prompt cannot be made or created stays up; the
+// gate goes back to idle each time. The hook's procedure instance is made
+// first, so the prompt's is the second.
 TEST(SpineCloseGate, ProtectedSaverFailsClosed)
 {
-    for (const char* value : {"1", "2", "65535"}) {
-        SCOPED_TRACE(value);
-        auto s = StartSession(SaverOptions(), SaverSettings(std::string("PWProtected=") + value + "\n"));
-        HWND hwnd = SaverWindow(*s);
-        s->Key(VK_ESCAPE);
-        s->ButtonDown(0, kX, kY);
-        s->MouseMove(10, 10);
-        s->MouseMove(200, 200);
-        s->Send(hwnd, WM_ACTIVATEAPP, 0, 0);
-        EXPECT_FALSE(s->Finished());
-        EXPECT_EQ(s->Focus(), hwnd);
-        EXPECT_EQ(s->Send(hwnd, WM_NCACTIVATE, 0, 0), 0);  // back to idle
-        EXPECT_EQ(s->EndTask(), 0);
+    struct Case {
+        const char* value;
+        const char* call;
+        int skip;
+    };
+    const Case cases[] = {
+        {"1", "DialogBox", 0}, {"2", "DialogBox", 0}, {"65535", "DialogBox", 0},
+        {"1", "MakeProcInstance", 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.value << " " << k.call);
+        w16::driver::Session s(SaverOptions());
+        WriteControlIni(s, SaverSettings(std::string("PWProtected=") + k.value + "\n"));
+        s.FailNext(k.call, 1000, k.skip);
+        s.Start();
+        HWND hwnd = SaverWindow(s);
+        ASSERT_NE(hwnd, 0);
+        s.Key(VK_ESCAPE);
+        s.ButtonDown(0, kX, kY);
+        s.MouseMove(10, 10);
+        s.MouseMove(200, 200);
+        s.Send(hwnd, WM_ACTIVATEAPP, 0, 0);
+        EXPECT_FALSE(s.Finished());
+        EXPECT_EQ(s.Focus(), hwnd);
+        EXPECT_EQ(s.Send(hwnd, WM_NCACTIVATE, 0, 0), 0);  // back to idle
+        EXPECT_EQ(s.EndTask(), 0);
     }
 }
 
 TEST(SpineCloseGate, ReadsTheProtectionAtEveryAttempt)
 {
-    auto s = StartSession(SaverOptions(), kProtected);
+    auto s = StartRefusing(SaverOptions());
     s->Key(VK_SPACE);
     EXPECT_FALSE(s->Finished());
     WriteControlIni(*s, kUnprotected);
@@ -219,7 +281,7 @@ TEST(SpineCloseGate, ReadsTheProtectionAtEveryAttempt)
 // key or button keeps the old one.
 TEST(SpineCloseGate, RefusedMoveTakesANewBaseline)
 {
-    auto s = StartSession(CursorAt(100, 100), kProtected);
+    auto s = StartRefusing(CursorAt(100, 100));
     s->MouseMove(100, 100);
     s->MouseMove(110, 100);  // refused
     WriteControlIni(*s, kUnprotected);
@@ -233,7 +295,7 @@ TEST(SpineCloseGate, RefusedKeyOrButtonKeepsTheBaseline)
 {
     for (bool button : {false, true}) {
         SCOPED_TRACE(button ? "button" : "key");
-        auto s = StartSession(CursorAt(100, 100), kProtected);
+        auto s = StartRefusing(CursorAt(100, 100));
         s->MouseMove(100, 100);
         if (button)
             s->ButtonDown(0, 100, 100);  // the nudge leaves the cursor at (101, 99)
@@ -262,7 +324,7 @@ TEST(SpineCloseGate, ButtonPressNudgesTheCursor)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.x << "," << k.y);
-        auto s = StartSession(SaverOptions(), kProtected);
+        auto s = StartRefusing(SaverOptions());
         s->ButtonDown(0, k.x, k.y);
         EXPECT_FALSE(s->Finished());
         POINT pt = s->Cursor();

@@ -22,13 +22,14 @@ TEST(SpineEntry, SaverCommandLinesRunTheSaverInAnyCase)
     }
 }
 
-// Until a dialog can be created the configuration dialog gives -1 at once;
-// configure mode shows as the result 1 without a saver window.
+// A configuration dialog that cannot be created ends configure mode at
+// once, and still with 1; no saver window is made.
 TEST(SpineEntry, EverythingElseConfigures)
 {
     for (const char* cmd : {"/c", "-c", "c", "/C", "", "/s ", " /s", "/c 7", "/sc", "x", "/p"}) {
         SCOPED_TRACE(std::string("\"") + cmd + "\"");
         w16::driver::Session s(SaverOptions(cmd));
+        s.FailNext("DialogBox");
         s.Start();
         EXPECT_EQ(s.Join(), 1);
         EXPECT_FALSE(SaverWindow(s));
@@ -75,6 +76,7 @@ TEST(SpineEntry, SecondCopyStillConfigures)
     auto options = SaverOptions("/c");
     options.prevInstance = 1;
     w16::driver::Session s(options);
+    s.FailNext("DialogBox");
     s.Start();
     EXPECT_EQ(s.Join(), 1);
 }
@@ -96,6 +98,7 @@ TEST(SpineEntry, RunsWithoutTheHelpHook)
     {
         w16::driver::Session s(SaverOptions("/c"));
         s.FailNext("MakeProcInstance");
+        s.FailNext("DialogBox");
         s.Start();
         EXPECT_EQ(s.Join(), 1);
     }

@@ -42,9 +42,11 @@ class SpineHelpHook : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // Protected, so that no input the test makes can end the saver.
+        // Protected, with no prompt that could come up, so that no input
+        // the test makes can end the saver.
         session_ = std::make_unique<w16::driver::Session>(SaverOptions());
         spine::WriteControlIni(*session_, spine::SaverSettings("PWProtected=1\n"));
+        session_->FailNext("DialogBox", 1000);
         nEarlierHookCalls = 0;
         SetWindowsHook(WH_MSGFILTER, EarlierHook);
         session_->Start();
