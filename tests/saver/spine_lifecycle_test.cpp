@@ -54,26 +54,30 @@ TEST(SpineLifecycle, ClearsTheScreenUnlessClearIsZero)
     }
 }
 
-// WM_ERASEBKGND never reaches the default handling, which would paint the
-// class's black brush over the former screen.
-TEST(SpineLifecycle, RepaintWithClearZeroLeavesTheScreen)
+// WM_ERASEBKGND never reaches the default handling, which would answer 1
+// and paint the class's black brush over the former screen.
+TEST(SpineLifecycle, EraseIsAnsweredByTheSaverAlone)
 {
-    auto s = StartSession(WithDesktop(), SaverSettings("Clear=0\n"));
-    HWND hwnd = SaverWindow(*s);
-    s->Call([&] {
-        InvalidateRect(hwnd, nullptr, TRUE);
-        UpdateWindow(hwnd);
-    });
-    EXPECT_EQ(s->Pixel(5, 5), kDesktop);
-    LRESULT result = -1;
-    s->Call([&] {
-        HDC hdc = GetDC(hwnd);
-        result = SendMessage(hwnd, WM_ERASEBKGND, hdc, 0);
-        ReleaseDC(hwnd, hdc);
-    });
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(s->Pixel(5, 5), kDesktop);
-    EXPECT_EQ(s->EndTask(), 0);
+    for (const char* clear : {"0", "1"}) {
+        SCOPED_TRACE(clear);
+        const bool keeps = clear[0] == '0';
+        auto s = StartSession(WithDesktop(), SaverSettings(std::string("Clear=") + clear + "\n"));
+        HWND hwnd = SaverWindow(*s);
+        s->Call([&] {
+            InvalidateRect(hwnd, nullptr, TRUE);
+            UpdateWindow(hwnd);
+        });
+        EXPECT_EQ(s->Pixel(5, 5), keeps ? kDesktop : 0u);
+        LRESULT result = -1;
+        s->Call([&] {
+            HDC hdc = GetDC(hwnd);
+            result = SendMessage(hwnd, WM_ERASEBKGND, hdc, 0);
+            ReleaseDC(hwnd, hdc);
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(s->Pixel(5, 5), keeps ? kDesktop : 0u);
+        EXPECT_EQ(s->EndTask(), 0);
+    }
 }
 
 bool TimerAlive(const w16::driver::Session& s)
