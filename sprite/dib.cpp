@@ -2,6 +2,7 @@
  * dib.cpp - duplicating, measuring and freeing packed DIB blocks.
  */
 #include "sprite/sprite.h"
+#include "sprite/spriteint.h"
 
 HGLOBAL DuplicateDib(HGLOBAL hDib)
 {
@@ -16,14 +17,8 @@ HGLOBAL DuplicateDib(HGLOBAL hDib)
     if (!lpSrc)
         return 0;
     cbDib = GlobalSize(hDib);
-    hCopy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, cbDib);
-    if (!hCopy) {
-        GlobalUnlock(hDib);
-        return 0;
-    }
-    lpDest = GlobalLock(hCopy);
+    lpDest = AllocLockedBlock(cbDib, &hCopy);
     if (!lpDest) {
-        GlobalFree(hCopy);
         GlobalUnlock(hDib);
         return 0;
     }

@@ -13,14 +13,18 @@ static DWORD DefaultColorCount(WORD wBitCount)
     return (DWORD)1 << wBitCount;
 }
 
-int64_t DibRowBytes(LONG biWidth, WORD biBitCount)
+/* Bytes of one row of pixels as stored, rounded up to 32 bits; computed
+ * wide so that no header can make it overflow. */
+static int64_t DibRowBytes(LONG biWidth, WORD biBitCount)
 {
     /* Truncating division, as the row formula has always been written:
      * (width * bits + 31) / 32 units of 32 bits. */
     return (((int64_t)biWidth * biBitCount + 31) / 32) * 4;
 }
 
-DWORD CompleteDibHeader(LPBITMAPINFOHEADER lpbi)
+/* Completes biClrUsed and biSizeImage of a freshly read header and
+ * returns the size of the whole block, or 0 when no block can hold it. */
+static DWORD CompleteDibHeader(LPBITMAPINFOHEADER lpbi)
 {
     int64_t llRow;
     int64_t llImage;
@@ -46,6 +50,23 @@ DWORD CompleteDibHeader(LPBITMAPINFOHEADER lpbi)
     if (llBlock > CB_DIB_MAX)
         return 0;
     return (DWORD)llBlock;
+}
+
+LPBITMAPINFOHEADER GrowHeaderBlock(HGLOBAL hDib, LPBITMAPINFOHEADER lpbi, BOOL fRead)
+{
+    DWORD cbFull = 0;
+
+    if (fRead)
+        cbFull = CompleteDibHeader(lpbi);
+    GlobalUnlock(hDib);
+    if (cbFull == 0 || !GlobalReAlloc(hDib, cbFull, GMEM_MOVEABLE | GMEM_ZEROINIT)) {
+        GlobalFree(hDib);
+        return NULL;
+    }
+    lpbi = (LPBITMAPINFOHEADER)GlobalLock(hDib);
+    if (!lpbi)
+        GlobalFree(hDib);
+    return lpbi;
 }
 
 BOOL DibFitsBlock(const BITMAPINFOHEADER FAR *lpbi, DWORD cbBlock)

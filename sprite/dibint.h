@@ -19,15 +19,15 @@
  * 2048 image of 32 bits per pixel. */
 #define CB_DIB_MAX 0x2000000L
 
-/* Completes biClrUsed and biSizeImage of a freshly read header and
- * returns the size of the whole block, or 0 when the header asks for
+/* Both loaders first read the 40 header bytes into a locked 40-byte
+ * block. This completes biClrUsed and biSizeImage there, unlocks the
+ * block and grows it once to its full size, and locks it again for the
+ * colour table and the bits to be put straight into place. fRead FALSE
+ * means the header could not be read. Returns the block's address, or
+ * null, with the block freed, when the header was not read, asks for
  * something no block can hold (a negative size, an overflow, more than
- * CB_DIB_MAX). */
-DWORD CompleteDibHeader(LPBITMAPINFOHEADER lpbi);
-
-/* Bytes of one row of pixels as stored, rounded up to 32 bits; computed
- * wide so that no header can make it overflow. */
-int64_t DibRowBytes(LONG biWidth, WORD biBitCount);
+ * CB_DIB_MAX), or the block cannot grow. */
+LPBITMAPINFOHEADER GrowHeaderBlock(HGLOBAL hDib, LPBITMAPINFOHEADER lpbi, BOOL fRead);
 
 /* TRUE when a block of cbBlock bytes holds everything its header says it
  * does: the colour table, the bits, and every row the header describes. */

@@ -4,6 +4,7 @@
  */
 #include "sprite/sprite.h"
 #include "sprite/dibint.h"
+#include "sprite/spriteint.h"
 
 /* Copies what the resource really holds of [dwOffset, dwOffset + cbWant)
  * to lpDest; anything beyond its end stays as it is (zero in a new
@@ -21,48 +22,21 @@ static void CopyFromResource(LPBYTE lpDest, const BYTE FAR *lpRes, DWORD cbRes, 
     hmemcpy(lpDest, lpRes + dwOffset, (LONG)cbWant);
 }
 
-/* Makes the 40-byte block with the resource's header completed in it and
- * returns its handle with the full size in *lpcbFull; 0 when the header
- * cannot be made into a block. */
-static HGLOBAL ReadResourceHeader(const BYTE FAR *lpRes, LPDWORD lpcbFull)
+/* Makes the block from the resource's bytes: the header first, then the
+ * colour table and the bits copied once, straight into place. */
+static HGLOBAL DibFromResource(const BYTE FAR *lpRes, DWORD cbRes)
 {
     HGLOBAL hDib;
     LPBITMAPINFOHEADER lpbi;
-
-    hDib = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, CB_DIB_HEADER);
-    if (!hDib)
-        return 0;
-    lpbi = (LPBITMAPINFOHEADER)GlobalLock(hDib);
-    if (!lpbi) {
-        GlobalFree(hDib);
-        return 0;
-    }
-    hmemcpy(lpbi, lpRes + OFS_SOURCE_HEADER, CB_DIB_HEADER);
-    *lpcbFull = CompleteDibHeader(lpbi);
-    GlobalUnlock(hDib);
-    if (*lpcbFull == 0) {
-        GlobalFree(hDib);
-        return 0;
-    }
-    return hDib;
-}
-
-/* Grows the header block to its full size and copies the colour table
- * and the bits straight into place. */
-static HGLOBAL FillFromResource(HGLOBAL hDib, DWORD cbFull, const BYTE FAR *lpRes, DWORD cbRes)
-{
-    LPBITMAPINFOHEADER lpbi;
     DWORD dwOffBits;
 
-    if (!GlobalReAlloc(hDib, cbFull, GMEM_MOVEABLE | GMEM_ZEROINIT)) {
-        GlobalFree(hDib);
+    lpbi = (LPBITMAPINFOHEADER)AllocLockedBlock(CB_DIB_HEADER, &hDib);
+    if (!lpbi)
         return 0;
-    }
-    lpbi = (LPBITMAPINFOHEADER)GlobalLock(hDib);
-    if (!lpbi) {
-        GlobalFree(hDib);
+    hmemcpy(lpbi, lpRes + OFS_SOURCE_HEADER, CB_DIB_HEADER);
+    lpbi = GrowHeaderBlock(hDib, lpbi, TRUE);
+    if (!lpbi)
         return 0;
-    }
     /* Only the low 16 bits of the bits' offset count in a resource. */
     dwOffBits = LOWORD(ReadSourceDword(lpRes + 10));
     CopyFromResource((LPBYTE)lpbi + CB_DIB_HEADER, lpRes, cbRes, OFS_SOURCE_TABLE,
@@ -78,7 +52,6 @@ HGLOBAL LoadDibResource(HINSTANCE hInstance, LPCSTR lpszName)
     HGLOBAL hRes;
     const BYTE FAR *lpRes;
     DWORD cbRes;
-    DWORD cbFull = 0;
     HGLOBAL hDib = 0;
 
     hRsrc = FindResource(hInstance, lpszName, "DIB");
@@ -91,11 +64,8 @@ HGLOBAL LoadDibResource(HINSTANCE hInstance, LPCSTR lpszName)
     cbRes = SizeofResource(hInstance, hRsrc);
     /* A resource too short for both headers is refused before anything
      * is read from it. */
-    if (lpRes && cbRes >= OFS_SOURCE_TABLE && ReadSourceWord(lpRes) == DIB_SIGNATURE) {
-        hDib = ReadResourceHeader(lpRes, &cbFull);
-        if (hDib)
-            hDib = FillFromResource(hDib, cbFull, lpRes, cbRes);
-    }
+    if (lpRes && cbRes >= OFS_SOURCE_TABLE && ReadSourceWord(lpRes) == DIB_SIGNATURE)
+        hDib = DibFromResource(lpRes, cbRes);
     FreeResource(hRes);
     return hDib;
 }

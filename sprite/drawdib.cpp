@@ -4,29 +4,16 @@
  */
 #include "sprite/sprite.h"
 #include "sprite/dibint.h"
+#include "sprite/spriteint.h"
 
-/* Makes a palette from the colour table of a locked block; 0 when the
- * description or the palette cannot be made. The description lives only
- * until the palette has been created from it. */
-static HPALETTE CreateDibPalette(const BITMAPINFOHEADER FAR *lpbi)
+/* Fills the palette description from the colour table of a locked
+ * block: each RGBQUAD (blue, green, red, reserved) becomes a PALETTEENTRY
+ * (red, green, blue, no flags). The spare entry behind them stays zero. */
+static void FillLogPalette(LPLOGPALETTE lpLogPal, const BITMAPINFOHEADER FAR *lpbi, WORD nColors)
 {
-    WORD nColors = (WORD)lpbi->biClrUsed;
     const RGBQUAD FAR *lprgb = (const RGBQUAD FAR *)((const BYTE FAR *)lpbi + CB_DIB_HEADER);
-    HGLOBAL hLogPal;
-    LPLOGPALETTE lpLogPal;
-    HPALETTE hpal;
     WORD i;
 
-    /* The header, n entries and a spare entry that stays zero; counted in
-     * 32 bits so that a full 16-bit count cannot wrap the size. */
-    hLogPal = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, ((DWORD)nColors + 2) * 4);
-    if (!hLogPal)
-        return 0;
-    lpLogPal = (LPLOGPALETTE)GlobalLock(hLogPal);
-    if (!lpLogPal) {
-        GlobalFree(hLogPal);
-        return 0;
-    }
     lpLogPal->palVersion = 0x300;
     lpLogPal->palNumEntries = nColors;
     for (i = 0; i < nColors; i++) {
@@ -35,10 +22,48 @@ static HPALETTE CreateDibPalette(const BITMAPINFOHEADER FAR *lpbi)
         lpLogPal->palPalEntry[i].peBlue = lprgb[i].rgbBlue;
         lpLogPal->palPalEntry[i].peFlags = 0;
     }
+}
+
+/* Makes the bitmap's own palette and selects and realizes it in hdc as
+ * the foreground palette. Returns the palette it replaced, or 0 when no
+ * palette was made or selected; then the DC is as it was. */
+static HPALETTE SelectDibPalette(HDC hdc, const BITMAPINFOHEADER FAR *lpbi)
+{
+    WORD nColors = (WORD)lpbi->biClrUsed;
+    HGLOBAL hLogPal;
+    LPLOGPALETTE lpLogPal;
+    HPALETTE hpal;
+    HPALETTE hpalPrevious = 0;
+
+    /* The header, n entries and a spare entry; counted in 32 bits so that
+     * a full 16-bit count cannot wrap the size. */
+    lpLogPal = (LPLOGPALETTE)AllocLockedBlock(((DWORD)nColors + 2) * 4, &hLogPal);
+    if (!lpLogPal)
+        return 0;
+    FillLogPalette(lpLogPal, lpbi, nColors);
     hpal = CreatePalette(lpLogPal);
+    if (hpal) {
+        UnrealizeObject(hpal);
+        hpalPrevious = SelectPalette(hdc, hpal, FALSE);
+        if (hpalPrevious)
+            RealizePalette(hdc);
+        else
+            /* Not selected (a bad DC): there is nothing to put back, so
+             * the palette goes now. */
+            DeleteObject(hpal);
+    }
     GlobalUnlock(hLogPal);
     GlobalFree(hLogPal);
-    return hpal;
+    return hpalPrevious;
+}
+
+/* Puts the DC's previous palette back, realized afresh, and deletes the
+ * bitmap's palette that this deselects. */
+static void RestorePalette(HDC hdc, HPALETTE hpalPrevious)
+{
+    UnrealizeObject(hpalPrevious);
+    DeleteObject(SelectPalette(hdc, hpalPrevious, FALSE));
+    RealizePalette(hdc);
 }
 
 /* Locks a block for drawing; null when it cannot be locked or does not
@@ -74,35 +99,16 @@ static void StretchDib(HDC hdc, LPBITMAPINFOHEADER lpbi, INT16 x, INT16 y, INT16
 void DrawDib(HDC hdc, HGLOBAL hDib, INT16 x, INT16 y, DWORD dwRop)
 {
     LPBITMAPINFOHEADER lpbi;
-    HPALETTE hpal;
-    HPALETTE hpalPrevious = 0;
+    HPALETTE hpalPrevious;
 
     lpbi = LockDibForDrawing(hDib);
     if (!lpbi)
         return;
-
-    hpal = CreateDibPalette(lpbi);
-    if (hpal) {
-        UnrealizeObject(hpal);
-        hpalPrevious = SelectPalette(hdc, hpal, FALSE);
-        if (hpalPrevious) {
-            RealizePalette(hdc);
-        } else {
-            /* Not selected (a bad DC): nothing to put back, so the palette
-             * goes now and the bitmap is drawn with whatever is there. */
-            DeleteObject(hpal);
-            hpal = 0;
-        }
-    }
-
+    hpalPrevious = SelectDibPalette(hdc, lpbi);
     StretchDib(hdc, lpbi, x, y, (INT16)LOWORD(lpbi->biWidth), (INT16)LOWORD(lpbi->biHeight),
                dwRop);
-
-    if (hpal) {
-        UnrealizeObject(hpalPrevious);
-        DeleteObject(SelectPalette(hdc, hpalPrevious, FALSE));
-        RealizePalette(hdc);
-    }
+    if (hpalPrevious)
+        RestorePalette(hdc, hpalPrevious);
     GlobalUnlock(hDib);
 }
 

@@ -7,14 +7,12 @@
 #include "sprite/sprite.h"
 #include "sprite/spriteint.h"
 
-/* Composes the move in hWork: the target's picture of the union with the
- * old sprite covered by its saved background, the background under the
- * new place saved, and the sprite drawn there. */
-static void ComposeMove(HGLOBAL hWork, LPSPRITEPAIR lpPair, HGLOBAL hBackground, BOOL fRestore,
+/* Composes the move in the work surface, which holds the target's picture
+ * of the union: the old sprite covered by its saved background, the
+ * background under the new place saved, and the sprite drawn there. */
+static void ComposeMove(HDC hdcWork, LPSPRITEPAIR lpPair, HGLOBAL hBackground, BOOL fRestore,
                         POINT ptOld, POINT ptNew)
 {
-    HDC hdcWork = GetSurfaceDC(hWork);
-
     /* Restoring reads the background before saving overwrites it. */
     if (fRestore)
         CopySurfaceToDC(hdcWork, hBackground, ptOld.x, ptOld.y);
@@ -25,18 +23,23 @@ static void ComposeMove(HGLOBAL hWork, LPSPRITEPAIR lpPair, HGLOBAL hBackground,
         DrawDib(hdcWork, lpPair->hImage, ptNew.x, ptNew.y, SRCPAINT);
 }
 
-/* The rectangle covering both places. The sizes come from the pair and
- * the background surface; a place of no area does not count. */
-static void GetMoveUnion(LPRECT lprcUnion, LPSPRITEPAIR lpPair, INT16 xNew, INT16 yNew,
-                         DWORD dwOldSize, INT16 xOld, INT16 yOld)
+/* The size of the rectangle covering both places, from the pair's size
+ * and the old one's; a place of no area does not count. */
+static POINT GetUnionSize(LPSPRITEPAIR lpPair, INT16 xNew, INT16 yNew, DWORD dwOldSize,
+                          INT16 xOld, INT16 yOld)
 {
     RECT rcNew;
     RECT rcOld;
+    RECT rcUnion;
+    POINT ptSize;
 
     SetRect(&rcNew, xNew, yNew, (INT16)(xNew + lpPair->cx), (INT16)(yNew + lpPair->cy));
     SetRect(&rcOld, xOld, yOld, (INT16)(xOld + (INT16)LOWORD(dwOldSize)),
             (INT16)(yOld + (INT16)HIWORD(dwOldSize)));
-    UnionRect(lprcUnion, &rcNew, &rcOld);
+    UnionRect(&rcUnion, &rcNew, &rcOld);
+    ptSize.x = (INT16)(rcUnion.right - rcUnion.left);
+    ptSize.y = (INT16)(rcUnion.bottom - rcUnion.top);
+    return ptSize;
 }
 
 HGLOBAL MoveSprite(HDC hdc, HGLOBAL hPair, INT16 xNew, INT16 yNew, HGLOBAL hBackground,
@@ -44,8 +47,10 @@ HGLOBAL MoveSprite(HDC hdc, HGLOBAL hPair, INT16 xNew, INT16 yNew, HGLOBAL hBack
 {
     LPSPRITEPAIR lpPair;
     DWORD dwOldSize;
-    RECT rcUnion;
+    POINT ptU;
+    POINT ptSize;
     HGLOBAL hWork;
+    HDC hdcWork;
     BOOL fRestore = hBackground != 0;
     POINT ptOld;
     POINT ptNew;
@@ -69,16 +74,19 @@ HGLOBAL MoveSprite(HDC hdc, HGLOBAL hPair, INT16 xNew, INT16 yNew, HGLOBAL hBack
         xOld = xNew;
         yOld = yNew;
     }
-    GetMoveUnion(&rcUnion, lpPair, xNew, yNew, dwOldSize, xOld, yOld);
+    ptSize = GetUnionSize(lpPair, xNew, yNew, dwOldSize, xOld, yOld);
+    /* The union's corner comes from the two positions themselves. */
+    ptU.x = xOld < xNew ? xOld : xNew;
+    ptU.y = yOld < yNew ? yOld : yNew;
 
-    hWork = CreateSurface(hdc, (INT16)(rcUnion.right - rcUnion.left),
-                          (INT16)(rcUnion.bottom - rcUnion.top));
+    hWork = CreateSurface(hdc, ptSize.x, ptSize.y);
     if (!hWork) {
         GlobalUnlock(hPair);
         return 0;
     }
+    hdcWork = GetSurfaceDC(hWork);
     /* Grab: the target's current picture of the union, old sprite and all. */
-    CopyDCToSurface(hdc, hWork, rcUnion.left, rcUnion.top);
+    CopyDCToSurface(hdc, hWork, ptU.x, ptU.y);
     if (!fRestore) {
         hBackground = CreateSurface(hdc, lpPair->cx, lpPair->cy);
         if (!hBackground) {
@@ -87,15 +95,14 @@ HGLOBAL MoveSprite(HDC hdc, HGLOBAL hPair, INT16 xNew, INT16 yNew, HGLOBAL hBack
             return 0;
         }
     }
-    ptOld.x = (INT16)(xOld - rcUnion.left);
-    ptOld.y = (INT16)(yOld - rcUnion.top);
-    ptNew.x = (INT16)(xNew - rcUnion.left);
-    ptNew.y = (INT16)(yNew - rcUnion.top);
-    ComposeMove(hWork, lpPair, hBackground, fRestore, ptOld, ptNew);
+    ptOld.x = (INT16)(xOld - ptU.x);
+    ptOld.y = (INT16)(yOld - ptU.y);
+    ptNew.x = (INT16)(xNew - ptU.x);
+    ptNew.y = (INT16)(yNew - ptU.y);
+    ComposeMove(hdcWork, lpPair, hBackground, fRestore, ptOld, ptNew);
 
     /* Show: the only write to the target. */
-    BitBlt(hdc, rcUnion.left, rcUnion.top, (INT16)(rcUnion.right - rcUnion.left),
-           (INT16)(rcUnion.bottom - rcUnion.top), GetSurfaceDC(hWork), 0, 0, SRCCOPY);
+    BitBlt(hdc, ptU.x, ptU.y, ptSize.x, ptSize.y, hdcWork, 0, 0, SRCCOPY);
     DestroySurface(hWork);
     GlobalUnlock(hPair);
     return hBackground;

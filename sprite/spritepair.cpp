@@ -10,14 +10,10 @@ HGLOBAL CreateSpritePair(HGLOBAL hImage, HGLOBAL hMask, INT16 cx, INT16 cy, BOOL
     HGLOBAL hPair;
     LPSPRITEPAIR lpPair;
 
-    hPair = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(SPRITEPAIR));
-    if (!hPair)
+    /* Without a record the bitmaps passed in stay the caller's. */
+    lpPair = (LPSPRITEPAIR)AllocLockedBlock(sizeof(SPRITEPAIR), &hPair);
+    if (!lpPair)
         return 0;
-    lpPair = (LPSPRITEPAIR)GlobalLock(hPair);
-    if (!lpPair) {
-        GlobalFree(hPair);
-        return 0;
-    }
     if (fCopy) {
         /* A copy that cannot be made leaves its field empty; the pair is
          * made all the same and draws what it has. */

@@ -3,6 +3,7 @@
  * format of a reference DC, kept in a movable record.
  */
 #include "sprite/sprite.h"
+#include "sprite/spriteint.h"
 
 typedef struct tagOFFSCREENSURFACE {
     HDC hdcMem;
@@ -10,6 +11,14 @@ typedef struct tagOFFSCREENSURFACE {
     INT16 cx;
     INT16 cy;
 } OFFSCREENSURFACE, FAR *LPOFFSCREENSURFACE;
+
+/* The record, locked; null for 0 or a handle that cannot be locked. */
+static LPOFFSCREENSURFACE LockSurface(HGLOBAL hSurface)
+{
+    if (!hSurface)
+        return NULL;
+    return (LPOFFSCREENSURFACE)GlobalLock(hSurface);
+}
 
 /* Makes the memory DC with a cx by cy bitmap compatible with hdc selected
  * into it; FALSE, with nothing left behind, when either cannot be made. */
@@ -44,14 +53,9 @@ HGLOBAL CreateSurface(HDC hdc, INT16 cx, INT16 cy)
     /* A surface of no area could hold nothing and copy nothing. */
     if (cx <= 0 || cy <= 0)
         return 0;
-    hSurface = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(OFFSCREENSURFACE));
-    if (!hSurface)
+    lpSurface = (LPOFFSCREENSURFACE)AllocLockedBlock(sizeof(OFFSCREENSURFACE), &hSurface);
+    if (!lpSurface)
         return 0;
-    lpSurface = (LPOFFSCREENSURFACE)GlobalLock(hSurface);
-    if (!lpSurface) {
-        GlobalFree(hSurface);
-        return 0;
-    }
     fMade = CreateSurfaceBitmap(lpSurface, hdc, cx, cy);
     GlobalUnlock(hSurface);
     if (!fMade) {
@@ -63,13 +67,11 @@ HGLOBAL CreateSurface(HDC hdc, INT16 cx, INT16 cy)
 
 void DestroySurface(HGLOBAL hSurface)
 {
-    LPOFFSCREENSURFACE lpSurface;
+    LPOFFSCREENSURFACE lpSurface = LockSurface(hSurface);
 
-    if (!hSurface)
-        return;
-    lpSurface = (LPOFFSCREENSURFACE)GlobalLock(hSurface);
     if (!lpSurface)
         return;
+    /* The surface's own bitmap is what selecting the previous one gives back. */
     DeleteObject(SelectObject(lpSurface->hdcMem, lpSurface->hbmPrevious));
     DeleteDC(lpSurface->hdcMem);
     GlobalUnlock(hSurface);
@@ -78,12 +80,9 @@ void DestroySurface(HGLOBAL hSurface)
 
 HDC GetSurfaceDC(HGLOBAL hSurface)
 {
-    LPOFFSCREENSURFACE lpSurface;
+    LPOFFSCREENSURFACE lpSurface = LockSurface(hSurface);
     HDC hdcMem;
 
-    if (!hSurface)
-        return 0;
-    lpSurface = (LPOFFSCREENSURFACE)GlobalLock(hSurface);
     if (!lpSurface)
         return 0;
     hdcMem = lpSurface->hdcMem;
@@ -93,12 +92,9 @@ HDC GetSurfaceDC(HGLOBAL hSurface)
 
 DWORD GetSurfaceSize(HGLOBAL hSurface)
 {
-    LPOFFSCREENSURFACE lpSurface;
+    LPOFFSCREENSURFACE lpSurface = LockSurface(hSurface);
     DWORD dwSize;
 
-    if (!hSurface)
-        return 0;
-    lpSurface = (LPOFFSCREENSURFACE)GlobalLock(hSurface);
     if (!lpSurface)
         return 0;
     dwSize = (DWORD)MAKELONG(lpSurface->cx, lpSurface->cy);
@@ -108,11 +104,8 @@ DWORD GetSurfaceSize(HGLOBAL hSurface)
 
 void CopyDCToSurface(HDC hdc, HGLOBAL hSurface, INT16 x, INT16 y)
 {
-    LPOFFSCREENSURFACE lpSurface;
+    LPOFFSCREENSURFACE lpSurface = LockSurface(hSurface);
 
-    if (!hSurface)
-        return;
-    lpSurface = (LPOFFSCREENSURFACE)GlobalLock(hSurface);
     if (!lpSurface)
         return;
     BitBlt(lpSurface->hdcMem, 0, 0, lpSurface->cx, lpSurface->cy, hdc, x, y, SRCCOPY);
@@ -121,11 +114,8 @@ void CopyDCToSurface(HDC hdc, HGLOBAL hSurface, INT16 x, INT16 y)
 
 void CopySurfaceToDC(HDC hdc, HGLOBAL hSurface, INT16 x, INT16 y)
 {
-    LPOFFSCREENSURFACE lpSurface;
+    LPOFFSCREENSURFACE lpSurface = LockSurface(hSurface);
 
-    if (!hSurface)
-        return;
-    lpSurface = (LPOFFSCREENSURFACE)GlobalLock(hSurface);
     if (!lpSurface)
         return;
     BitBlt(hdc, x, y, lpSurface->cx, lpSurface->cy, lpSurface->hdcMem, 0, 0, SRCCOPY);

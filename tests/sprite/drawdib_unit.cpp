@@ -18,7 +18,19 @@ struct PaletteSpy {
     std::vector<DWORD> descriptionBlockSizes;
     std::vector<HPALETTE> created;
     std::vector<HPALETTE> selectedWhileDrawing;
+    std::vector<HGLOBAL> descriptionBlocks;
+    // The palette calls, the freeing of blocks and the drawing, in order.
+    std::vector<std::string> calls;
+    bool inside = false;  // the spy's own calls are not recorded
 } g_spy;
+
+std::string Call(const char* name, unsigned arg = 0, unsigned result = 0) {
+    return std::string(name) + "(" + std::to_string(arg) + ")=" + std::to_string(result);
+}
+
+void Record(const char* name, unsigned arg = 0, unsigned result = 0) {
+    if (g_spy.on && !g_spy.inside) g_spy.calls.push_back(Call(name, arg, result));
+}
 
 template <class F>
 F Next(const char* name) {
@@ -39,8 +51,46 @@ extern "C" HPALETTE CreatePalette(const LOGPALETTE* lplgpl) {
         g_spy.descriptions.emplace_back(p, p + cb);
         g_spy.descriptionBlockSizes.push_back(cb);
         g_spy.created.push_back(h);
+        g_spy.descriptionBlocks.push_back(hBlock);
     }
+    Record("CreatePalette", 0, h);
     return h;
+}
+
+extern "C" BOOL UnrealizeObject(HGDIOBJ hgdiobj) {
+    using namespace sprite_test;
+    static auto real = Next<BOOL (*)(HGDIOBJ)>("UnrealizeObject");
+    Record("UnrealizeObject", hgdiobj);
+    return real(hgdiobj);
+}
+
+extern "C" HPALETTE SelectPalette(HDC hdc, HPALETTE hpal, BOOL fPalBack) {
+    using namespace sprite_test;
+    static auto real = Next<HPALETTE (*)(HDC, HPALETTE, BOOL)>("SelectPalette");
+    HPALETTE hPrev = real(hdc, hpal, fPalBack);
+    Record(fPalBack ? "SelectPalette background" : "SelectPalette", hpal, hPrev);
+    return hPrev;
+}
+
+extern "C" UINT RealizePalette(HDC hdc) {
+    using namespace sprite_test;
+    static auto real = Next<UINT (*)(HDC)>("RealizePalette");
+    Record("RealizePalette");
+    return real(hdc);
+}
+
+extern "C" BOOL DeleteObject(HGDIOBJ hgdiobj) {
+    using namespace sprite_test;
+    static auto real = Next<BOOL (*)(HGDIOBJ)>("DeleteObject");
+    Record("DeleteObject", hgdiobj);
+    return real(hgdiobj);
+}
+
+extern "C" HGLOBAL GlobalFree(HGLOBAL hglb) {
+    using namespace sprite_test;
+    static auto real = Next<HGLOBAL (*)(HGLOBAL)>("GlobalFree");
+    Record("GlobalFree", hglb);
+    return real(hglb);
 }
 
 extern "C" INT16 StretchDIBits(HDC hdc, INT16 XDest, INT16 YDest, INT16 cxDest, INT16 cyDest,
@@ -51,10 +101,13 @@ extern "C" INT16 StretchDIBits(HDC hdc, INT16 XDest, INT16 YDest, INT16 cxDest, 
     static auto real = Next<INT16 (*)(HDC, INT16, INT16, INT16, INT16, INT16, INT16, INT16, INT16,
                                       const void*, const BITMAPINFO*, UINT, DWORD)>("StretchDIBits");
     if (g_spy.on) {
+        g_spy.inside = true;
         HPALETTE hpal = SelectPalette(hdc, static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
         SelectPalette(hdc, hpal, FALSE);
+        g_spy.inside = false;
         g_spy.selectedWhileDrawing.push_back(hpal);
     }
+    Record("StretchDIBits");
     return real(hdc, XDest, YDest, cxDest, cyDest, XSrc, YSrc, cxSrc, cySrc, lpvBits, lpbmi,
                 fuColorUse, dwRop);
 }
@@ -157,6 +210,39 @@ TEST_F(DrawDibTest, PaletteFromTheColourTableIsSelectedOnlyWhileDrawing) {
 
     SelectPalette(hdcScreen, hpalDefault, FALSE);
     DeleteObject(hpalMine);
+}
+
+// The bitmap's palette is made, mapped afresh, selected and realized; the
+// description goes once the palette is up; after drawing the previous
+// palette is mapped afresh and selected back, the palette that this
+// deselects is deleted, and the DC is realized again.
+TEST_F(DrawDibTest, PaletteStepsComeInTheirOrder) {
+    LOGPALETTE lp = {0x300, 1, {{1, 2, 3, 0}}};
+    HPALETTE hpalPrev = CreatePalette(&lp);
+    HPALETTE hpalDefault = SelectPalette(hdcScreen, hpalPrev, FALSE);
+
+    g_spy.on = true;
+    DrawDib(hdcScreen, hDib, 0, 0, SRCCOPY);
+    g_spy.on = false;
+
+    ASSERT_EQ(g_spy.created.size(), 1u);
+    HPALETTE hpalNew = g_spy.created[0];
+    std::vector<std::string> want = {
+        Call("CreatePalette", 0, hpalNew),
+        Call("UnrealizeObject", hpalNew),
+        Call("SelectPalette", hpalNew, hpalPrev),
+        Call("RealizePalette"),
+        Call("GlobalFree", g_spy.descriptionBlocks[0]),
+        Call("StretchDIBits"),
+        Call("UnrealizeObject", hpalPrev),
+        Call("SelectPalette", hpalPrev, hpalNew),
+        Call("DeleteObject", hpalNew),
+        Call("RealizePalette"),
+    };
+    EXPECT_EQ(g_spy.calls, want);
+
+    SelectPalette(hdcScreen, hpalDefault, FALSE);
+    DeleteObject(hpalPrev);
 }
 
 TEST_F(DrawDibTest, WithoutAPaletteTheBitmapIsStillDrawn) {

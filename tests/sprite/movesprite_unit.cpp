@@ -10,6 +10,47 @@ inline std::ostream& operator<<(std::ostream& os, const RECT& r) {
     return os << "(" << r.left << "," << r.top << ")-(" << r.right << "," << r.bottom << ")";
 }
 
+#include <dlfcn.h>
+
+namespace sprite_test {
+namespace {
+
+// Every BitBlt while tracing, with the DCs named by what they belong to:
+// the target, the background surface given, the first other DC seen (the
+// move's work surface, which the grab fills), or another.
+struct BlitTrace {
+    bool on = false;
+    HDC hdcTarget = 0, hdcBackground = 0, hdcWork = 0;
+    std::vector<std::string> calls;
+    std::string Name(HDC hdc) {
+        if (hdc == hdcTarget) return "target";
+        if (hdc == hdcBackground) return "background";
+        if (!hdcWork) hdcWork = hdc;
+        return hdc == hdcWork ? "work" : "other";
+    }
+} g_blits;
+
+std::string Blit(const std::string& dest, int x, int y, int cx, int cy, const std::string& src, int xs, int ys) {
+    return dest + " " + std::to_string(x) + "," + std::to_string(y) + " " + std::to_string(cx) + "x" +
+           std::to_string(cy) + " <- " + src + " " + std::to_string(xs) + "," + std::to_string(ys);
+}
+
+}  // namespace
+}  // namespace sprite_test
+
+extern "C" BOOL BitBlt(HDC hdcDest, INT16 x, INT16 y, INT16 cx, INT16 cy, HDC hdcSrc, INT16 xs, INT16 ys,
+                       DWORD dwRop) {
+    using namespace sprite_test;
+    static auto real = reinterpret_cast<BOOL (*)(HDC, INT16, INT16, INT16, INT16, HDC, INT16, INT16, DWORD)>(
+        dlsym(RTLD_NEXT, "BitBlt"));
+    if (g_blits.on) {
+        std::string call = Blit(g_blits.Name(hdcDest), x, y, cx, cy, g_blits.Name(hdcSrc), xs, ys);
+        if (dwRop != SRCCOPY) call += " rop " + std::to_string(dwRop);
+        g_blits.calls.push_back(call);
+    }
+    return real(hdcDest, x, y, cx, cy, hdcSrc, xs, ys, dwRop);
+}
+
 namespace sprite_test {
 namespace {
 
@@ -158,6 +199,36 @@ TEST_F(MoveSpriteTest, EachMoveRewritesOnlyTheUnionOfOldAndNewPlaces) {
     DestroySurface(hBg);
     DestroySpritePair(ahPair[0]);
     DestroySpritePair(ahPair[1]);
+}
+
+// The target is read once, by the grab, and written once, by the show,
+// both at the union's corner, which is the lesser of the two positions;
+// restoring and saving happen in the work surface, restoring first.
+TEST_F(MoveSpriteTest, MoveReadsAndWritesTheTargetOnceEach) {
+    HGLOBAL hPair = MakePair();
+    g_blits = BlitTrace{};
+    g_blits.hdcTarget = hdcScreen;
+    g_blits.on = true;
+    HGLOBAL hBg = MoveSprite(hdcScreen, hPair, 5, 10, 0, 300, 200);
+    ASSERT_NE(hBg, 0);
+    // At the first move the background surface is new: "other".
+    EXPECT_EQ(g_blits.calls, (std::vector<std::string>{Blit("work", 0, 0, kCx, kCy, "target", 5, 10),
+                                                       Blit("other", 0, 0, kCx, kCy, "work", 0, 0),
+                                                       Blit("target", 5, 10, kCx, kCy, "work", 0, 0)}));
+
+    g_blits.calls.clear();
+    g_blits.hdcWork = 0;
+    g_blits.hdcBackground = GetSurfaceDC(hBg);
+    ASSERT_EQ(MoveSprite(hdcScreen, hPair, -4, -3, hBg, 5, 10), hBg);
+    g_blits.on = false;
+    const int cxU = 5 + kCx + 4, cyU = 10 + kCy + 3;
+    EXPECT_EQ(g_blits.calls, (std::vector<std::string>{Blit("work", 0, 0, cxU, cyU, "target", -4, -3),
+                                                       Blit("work", 9, 13, kCx, kCy, "background", 0, 0),
+                                                       Blit("background", 0, 0, kCx, kCy, "work", 0, 0),
+                                                       Blit("target", -4, -3, cxU, cyU, "work", 0, 0)}));
+    ExpectScreen(Expected(-4, -3));
+    DestroySurface(hBg);
+    DestroySpritePair(hPair);
 }
 
 TEST_F(MoveSpriteTest, PairsWithoutMaskOrImageDrawWhatTheyHave) {
