@@ -105,6 +105,8 @@ TEST(MixPasswordText, MatchesHandWorkedTexts)
         {"!\"", "\x23\x49"},
         {"!Y", "\x6A\x79"},     // 59^02 = 5B '[' refused; 6A^79 = 13 refused
         {"1234", "\x7A\x7D\x31\x4B"},
+        // The longest password: indices and the length above 15.
+        {"ABCDEFGHIJKLMNOPQRST", "ABCDEFGOUJKLMNUPQRSG"},
     };
     for (const Case& k : cases)
         EXPECT_EQ(Mixed(k.plain), k.encoded) << '"' << k.plain << '"';
