@@ -208,41 +208,27 @@ TEST_F(DrawDibTest, PaletteFromTheColourTableIsSelectedOnlyWhileDrawing) {
     EXPECT_EQ(g_spy.descriptions[0], want);
     EXPECT_TRUE(LiveOf("global").size() == 1u) << "description block left behind";
 
-    SelectPalette(hdcScreen, hpalDefault, FALSE);
-    DeleteObject(hpalMine);
-}
-
-// The bitmap's palette is made, mapped afresh, selected and realized; the
-// description goes once the palette is up; after drawing the previous
-// palette is mapped afresh and selected back, the palette that this
-// deselects is deleted, and the DC is realized again.
-TEST_F(DrawDibTest, PaletteStepsComeInTheirOrder) {
-    LOGPALETTE lp = {0x300, 1, {{1, 2, 3, 0}}};
-    HPALETTE hpalPrev = CreatePalette(&lp);
-    HPALETTE hpalDefault = SelectPalette(hdcScreen, hpalPrev, FALSE);
-
-    g_spy.on = true;
-    DrawDib(hdcScreen, hDib, 0, 0, SRCCOPY);
-    g_spy.on = false;
-
-    ASSERT_EQ(g_spy.created.size(), 1u);
+    // The palette is made, mapped afresh, selected and realized; the
+    // description goes once the palette is up; after drawing, the previous
+    // palette is mapped afresh and selected back, the palette that this
+    // deselects is deleted, and the DC is realized again.
     HPALETTE hpalNew = g_spy.created[0];
-    std::vector<std::string> want = {
+    std::vector<std::string> calls = {
         Call("CreatePalette", 0, hpalNew),
         Call("UnrealizeObject", hpalNew),
-        Call("SelectPalette", hpalNew, hpalPrev),
+        Call("SelectPalette", hpalNew, hpalMine),
         Call("RealizePalette"),
         Call("GlobalFree", g_spy.descriptionBlocks[0]),
         Call("StretchDIBits"),
-        Call("UnrealizeObject", hpalPrev),
-        Call("SelectPalette", hpalPrev, hpalNew),
+        Call("UnrealizeObject", hpalMine),
+        Call("SelectPalette", hpalMine, hpalNew),
         Call("DeleteObject", hpalNew),
         Call("RealizePalette"),
     };
-    EXPECT_EQ(g_spy.calls, want);
+    EXPECT_EQ(g_spy.calls, calls);
 
     SelectPalette(hdcScreen, hpalDefault, FALSE);
-    DeleteObject(hpalPrev);
+    DeleteObject(hpalMine);
 }
 
 TEST_F(DrawDibTest, WithoutAPaletteTheBitmapIsStillDrawn) {
@@ -270,6 +256,15 @@ TEST_F(DrawDibTest, NothingIsDrawnForNoBitmap) {
     EXPECT_TRUE(g_spy.descriptions.empty());
     EXPECT_TRUE(g_spy.selectedWhileDrawing.empty());
     EXPECT_TRUE(w16::gdi::TakeScreenDamage().empty());
+}
+
+// A DC that was never made (GetDC failed) takes no palette: the one made
+// for the call is deleted at once instead of being left behind.
+TEST_F(DrawDibTest, NoDCLeavesNoPaletteBehind) {
+    DrawDib(0, hDib, 0, 0, SRCCOPY);
+    EXPECT_TRUE(LiveOf("palette").empty());
+    EXPECT_EQ(LiveOf("global").size(), 1u);
+    EXPECT_EQ(GlobalFlags(hDib) & 0xFF, 0u);
 }
 
 TEST_F(DrawDibTest, StretchedDrawingKeepsThePaletteAlone) {
