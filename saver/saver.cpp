@@ -21,18 +21,31 @@ LPCRAWLERSTATE GetCrawlerState(void)
     return lpCrawlerState;
 }
 
+/* The host texts, loaded in this order at every start. */
+static const struct {
+    UINT wId;
+    LPSTR lpszBuffer;
+    INT16 cbBuffer;
+} aHostStrings[] = {
+    {IDS_SAVER_SECTION, szSaverSection, CB_SAVER_SECTION},
+    {IDS_PROTECTED_KEY, szProtectedKey, CB_PROTECTED_KEY},
+    {IDS_INI_FILE, szIniFile, CB_INI_FILE},
+    {IDS_PASSWORD_SECTION, szPasswordSection, CB_PASSWORD_SECTION},
+    {IDS_PASSWORD_KEY, szPasswordKey, CB_PASSWORD_KEY},
+    {IDS_MISMATCH_TEXT, szMismatchText, CB_MESSAGE_TEXT},
+    {IDS_CHANGE_CAPTION, szChangeCaption, CB_CHANGE_CAPTION},
+    {IDS_WRONG_OLD_TEXT, szWrongOldText, CB_MESSAGE_TEXT},
+    {IDS_HELP_FILE, szHelpFile, CB_HELP_FILE},
+    {IDS_NO_HELP_TEXT, szNoHelpText, CB_MESSAGE_TEXT},
+};
+
 static void LoadHostStrings(void)
 {
-    LoadString(hMainInstance, IDS_SAVER_SECTION, szSaverSection, CB_SAVER_SECTION);
-    LoadString(hMainInstance, IDS_PROTECTED_KEY, szProtectedKey, CB_PROTECTED_KEY);
-    LoadString(hMainInstance, IDS_INI_FILE, szIniFile, CB_INI_FILE);
-    LoadString(hMainInstance, IDS_PASSWORD_SECTION, szPasswordSection, CB_PASSWORD_SECTION);
-    LoadString(hMainInstance, IDS_PASSWORD_KEY, szPasswordKey, CB_PASSWORD_KEY);
-    LoadString(hMainInstance, IDS_MISMATCH_TEXT, szMismatchText, CB_MESSAGE_TEXT);
-    LoadString(hMainInstance, IDS_CHANGE_CAPTION, szChangeCaption, CB_CHANGE_CAPTION);
-    LoadString(hMainInstance, IDS_WRONG_OLD_TEXT, szWrongOldText, CB_MESSAGE_TEXT);
-    LoadString(hMainInstance, IDS_HELP_FILE, szHelpFile, CB_HELP_FILE);
-    LoadString(hMainInstance, IDS_NO_HELP_TEXT, szNoHelpText, CB_MESSAGE_TEXT);
+    UINT i;
+
+    for (i = 0; i < sizeof(aHostStrings) / sizeof(aHostStrings[0]); i++)
+        LoadString(hMainInstance, aHostStrings[i].wId, aHostStrings[i].lpszBuffer,
+                   aHostStrings[i].cbBuffer);
 }
 
 /* The settings are kept as read: any nonzero value counts as on. */
