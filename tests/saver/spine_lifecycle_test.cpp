@@ -51,6 +51,7 @@ TEST(SpineLifecycle, ClearsTheScreenUnlessClearIsZero)
             EXPECT_EQ(px, k.expected);
         s->Key(VK_SPACE);  // unprotected by default
         EXPECT_EQ(s->Join(), 0);
+        EXPECT_EQ(s->Pixel(320, 2), kDesktop) << "the screen under the saver comes back";
     }
 }
 
