@@ -150,11 +150,14 @@ void BM_Step_DrawDib(benchmark::State& state) {
     DestroySurface(hWork);
 }
 
-void BM_Step_DrawDibBitsOnly(benchmark::State& state) {
+// The bits alone by raster operation: SRCCOPY is the 4-bit decode alone,
+// SRCAND and SRCPAINT add combining with the destination.
+void BM_Step_DrawDibBitsOnly(benchmark::State& state, DWORD dwRop) {
     Scene scene;
     HGLOBAL hWork = CreateSurface(scene.hdc, kCx + 4, kCy);
     HGLOBAL hDib = MakeSpriteDib(false);
-    for (auto _ : state) DrawDibStretched(GetSurfaceDC(hWork), hDib, 4, 0, kCx, kCy, SRCPAINT);
+    for (auto _ : state) DrawDibStretched(GetSurfaceDC(hWork), hDib, 4, 0, kCx, kCy, dwRop);
+    state.SetItemsProcessed(state.iterations() * kCx * kCy);
     FreeDib(hDib);
     DestroySurface(hWork);
 }
@@ -171,5 +174,7 @@ BENCHMARK(BM_Step_CreateDestroyWorkSurface);
 BENCHMARK(BM_Step_GrabFromScreen);
 BENCHMARK(BM_Step_RestoreAndSave);
 BENCHMARK(BM_Step_DrawDib);
-BENCHMARK(BM_Step_DrawDibBitsOnly);
+BENCHMARK_CAPTURE(BM_Step_DrawDibBitsOnly, SRCCOPY, SRCCOPY);
+BENCHMARK_CAPTURE(BM_Step_DrawDibBitsOnly, SRCAND, SRCAND);
+BENCHMARK_CAPTURE(BM_Step_DrawDibBitsOnly, SRCPAINT, SRCPAINT);
 BENCHMARK_MAIN();
