@@ -24,22 +24,20 @@ static void ComposeMove(HDC hdcWork, LPSPRITEPAIR lpPair, HGLOBAL hBackground, B
 }
 
 /* The size of the rectangle covering both places, from the pair's size
- * and the old one's; a place of no area does not count. */
-static POINT GetUnionSize(LPSPRITEPAIR lpPair, INT16 xNew, INT16 yNew, DWORD dwOldSize,
-                          INT16 xOld, INT16 yOld)
+ * and the old one's, with the width in the low word; a place of no area
+ * does not count. */
+static DWORD GetUnionSize(LPSPRITEPAIR lpPair, INT16 xNew, INT16 yNew, DWORD dwOldSize, INT16 xOld,
+                          INT16 yOld)
 {
     RECT rcNew;
     RECT rcOld;
     RECT rcUnion;
-    POINT ptSize;
 
     SetRect(&rcNew, xNew, yNew, (INT16)(xNew + lpPair->cx), (INT16)(yNew + lpPair->cy));
     SetRect(&rcOld, xOld, yOld, (INT16)(xOld + (INT16)LOWORD(dwOldSize)),
             (INT16)(yOld + (INT16)HIWORD(dwOldSize)));
     UnionRect(&rcUnion, &rcNew, &rcOld);
-    ptSize.x = (INT16)(rcUnion.right - rcUnion.left);
-    ptSize.y = (INT16)(rcUnion.bottom - rcUnion.top);
-    return ptSize;
+    return (DWORD)MAKELONG(rcUnion.right - rcUnion.left, rcUnion.bottom - rcUnion.top);
 }
 
 HGLOBAL MoveSprite(HDC hdc, HGLOBAL hPair, INT16 xNew, INT16 yNew, HGLOBAL hBackground,
@@ -47,8 +45,10 @@ HGLOBAL MoveSprite(HDC hdc, HGLOBAL hPair, INT16 xNew, INT16 yNew, HGLOBAL hBack
 {
     LPSPRITEPAIR lpPair;
     DWORD dwOldSize;
+    DWORD dwUnionSize;
+    INT16 cxU;
+    INT16 cyU;
     POINT ptU;
-    POINT ptSize;
     HGLOBAL hWork;
     HDC hdcWork;
     BOOL fRestore = hBackground != 0;
@@ -74,12 +74,14 @@ HGLOBAL MoveSprite(HDC hdc, HGLOBAL hPair, INT16 xNew, INT16 yNew, HGLOBAL hBack
         xOld = xNew;
         yOld = yNew;
     }
-    ptSize = GetUnionSize(lpPair, xNew, yNew, dwOldSize, xOld, yOld);
+    dwUnionSize = GetUnionSize(lpPair, xNew, yNew, dwOldSize, xOld, yOld);
+    cxU = (INT16)LOWORD(dwUnionSize);
+    cyU = (INT16)HIWORD(dwUnionSize);
     /* The union's corner comes from the two positions themselves. */
     ptU.x = xOld < xNew ? xOld : xNew;
     ptU.y = yOld < yNew ? yOld : yNew;
 
-    hWork = CreateSurface(hdc, ptSize.x, ptSize.y);
+    hWork = CreateSurface(hdc, cxU, cyU);
     if (!hWork) {
         GlobalUnlock(hPair);
         return 0;
@@ -102,7 +104,7 @@ HGLOBAL MoveSprite(HDC hdc, HGLOBAL hPair, INT16 xNew, INT16 yNew, HGLOBAL hBack
     ComposeMove(hdcWork, lpPair, hBackground, fRestore, ptOld, ptNew);
 
     /* Show: the only write to the target. */
-    BitBlt(hdc, ptU.x, ptU.y, ptSize.x, ptSize.y, hdcWork, 0, 0, SRCCOPY);
+    BitBlt(hdc, ptU.x, ptU.y, cxU, cyU, hdcWork, 0, 0, SRCCOPY);
     DestroySurface(hWork);
     GlobalUnlock(hPair);
     return hBackground;
