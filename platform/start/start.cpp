@@ -25,12 +25,12 @@ int g_lockFd = -1;
 // another user could otherwise hold or swap our lock files.
 std::string LockDir() {
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg && xdg[0] == '/')
+    struct stat st {};
+    if (xdg && xdg[0] == '/' && stat(xdg, &st) == 0 && S_ISDIR(st.st_mode))
         return xdg;
     std::string dir = "/tmp/zorbel-" + std::to_string(static_cast<unsigned long>(getuid()));
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
         return {};
-    struct stat st {};
     if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
         (st.st_mode & 077) != 0)
         return {};
@@ -73,8 +73,9 @@ HINSTANCE AcquireInstanceLock(const std::string& moduleName) {
     if (fd < 0)
         return 0;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        bool held = errno == EWOULDBLOCK;
         close(fd);
-        if (errno != EWOULDBLOCK)
+        if (!held)
             return 0;
         // Every copy loads the same module the same way, so the other copy's
         // instance has the value ours has.
