@@ -205,6 +205,7 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
     // copy between them is row by row, nothing between.
     const bool direct = src && !mono && ax.identity && src->Pixels32(ax.src0 + i0, ay.Src(j0)) != nullptr;
     const bool plainCopy = direct && r3 == 0xCC && ay.identity;
+    const bool combined = src && !mono && !direct && ax.identity && src->Combines32(r3);
     for (const IRect& pc : ClipPieces(t, {bx + i0, by + j0, bx + i1, by + j1})) {
         const int n = pc.right - pc.left;
         const int i = pc.left - bx;
@@ -221,7 +222,7 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
             Damage(surf, pc);
             continue;
         }
-        if (src && r3 != 0xCC && !direct) {
+        if (src && r3 != 0xCC && !direct && !combined) {
             if (mono) buf8.resize(static_cast<std::size_t>(n));
             else buf32.resize(static_cast<std::size_t>(n));
         }
@@ -238,6 +239,10 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
                 ApplyRow1(drow, src ? buf8.data() : nullptr, n, r3, masks);
             } else {
                 std::uint32_t* drow = surf.px.data() + at;
+                if (combined) {
+                    src->Combine32(sy, ax.src0 + i, n, drow, r3, masks.pattern);
+                    continue;
+                }
                 if (src && r3 == 0xCC) {
                     src->Fetch32(sy, ax, i, n, drow);
                     continue;

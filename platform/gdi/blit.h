@@ -52,6 +52,12 @@ public:
     // A 32-bit source that can be read as it is: the address of pixel
     // (sx, sy), or null.
     virtual const std::uint32_t* Pixels32(int /*sx*/, int /*sy*/) const { return nullptr; }
+    // A source that can combine its pixels at their own size straight into
+    // a 32-bit row with operation `rop3`: d[k] = rop(P, pixel (sx + k, sy),
+    // d[k]) for k in [0, n), `pattern` being P.
+    virtual bool Combines32(std::uint8_t /*rop3*/) const { return false; }
+    virtual void Combine32(int /*sy*/, int /*sx*/, int /*n*/, std::uint32_t* /*d*/, std::uint8_t /*rop3*/,
+                           std::uint32_t /*pattern*/) {}
 };
 
 // A rectangle in pixels; a negative width or height mirrors the picture.

@@ -5,6 +5,7 @@
 // The header is checked before a single pixel is read, and only rows and
 // columns inside the source rectangle and inside the DIB are read.
 #include "gdi/blit.h"
+#include "gdi/dib4.h"
 
 #include <cstring>
 
@@ -20,8 +21,10 @@ struct DibInfo {
     bool bottomUp = true;
     int bpp = 0;
     std::size_t stride = 0;
-    std::uint32_t lut32[256] = {};
-    std::uint8_t lut1[256] = {};
+    // The colour table, for the indices the bit count can hold; filled by
+    // ReadHeader for DIBs of 8 bits or fewer.
+    std::uint32_t lut32[256];
+    std::uint8_t lut1[256];
 };
 
 std::uint32_t QuadPixel(const RGBQUAD& q) {
@@ -75,6 +78,10 @@ bool ReadHeader(DC& dc, const BITMAPINFO* bmi, UINT colorUse, DibInfo& info) {
         info.lut1[i] = static_cast<std::uint8_t>(MonoOf(ToColorRef(px)));
     }
     // Indices beyond the table draw black.
+    for (unsigned i = n; i < full; ++i) {
+        info.lut32[i] = 0;
+        info.lut1[i] = 0;
+    }
     return true;
 }
 
@@ -83,14 +90,8 @@ public:
     // The bits hold the stored rows from `firstRow`, which are the picture
     // rows [bandTop, bandBottom).
     DibSource(const DibInfo& info, const std::uint8_t* bits, int firstRow, int bandTop, int bandBottom)
-        : info_(info), bits_(bits), firstRow_(firstRow), bandTop_(bandTop), bandBottom_(bandBottom) {
-        if (info_.bpp == 4) {
-            for (int b = 0; b < 256; ++b) {
-                pair_[b][0] = info_.lut32[b >> 4];
-                pair_[b][1] = info_.lut32[b & 15];
-            }
-        }
-    }
+        : info_(info), bits_(bits), firstRow_(firstRow), bandTop_(bandTop), bandBottom_(bandBottom),
+          pairs_(info.bpp == 4 ? &PairsFor(info.lut32) : nullptr) {}
 
     int Width() const override { return info_.width; }
     int Height() const override { return bandBottom_; }
@@ -105,11 +106,16 @@ public:
 
     void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) override {
         const std::uint8_t* row = Row(sy);
-        if (info_.bpp == 4 && ax.identity) {
-            Fetch4(row, ax.src0 + i0, n, out);
+        if (pairs_ && ax.identity) {
+            Combine4(row, ax.src0 + i0, n, out, *pairs_, 0xCC, 0);
             return;
         }
         for (int k = 0; k < n; ++k) out[k] = Pixel32(row, ax.Src(i0 + k));
+    }
+
+    bool Combines32(std::uint8_t rop3) const override { return pairs_ && Combines4(rop3); }
+    void Combine32(int sy, int sx, int n, std::uint32_t* d, std::uint8_t rop3, std::uint32_t pattern) override {
+        Combine4(Row(sy), sx, n, d, *pairs_, rop3, pattern);
     }
 
     void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) override {
@@ -136,25 +142,10 @@ private:
         return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
     }
 
-    // Two pixels per byte through a table of pixel pairs.
-    void Fetch4(const std::uint8_t* row, int x, int n, std::uint32_t* out) const {
-        int k = 0;
-        if (x & 1) {
-            if (n == 0) return;
-            out[k++] = info_.lut32[row[x >> 1] & 15];
-            ++x;
-        }
-        const std::uint8_t* p = row + (x >> 1);
-        for (; k + 1 < n; k += 2) {
-            std::memcpy(out + k, pair_[*p++], sizeof(std::uint32_t) * 2);
-        }
-        if (k < n) out[k] = info_.lut32[*p >> 4];
-    }
-
     const DibInfo& info_;
     const std::uint8_t* bits_;
     int firstRow_, bandTop_, bandBottom_;
-    std::uint32_t pair_[256][2] = {};
+    const PairTable* pairs_;  // 4-bit DIBs only
 };
 
 // Draws the source rectangle (sx, sy, sw, sh) of a DIB whose bits hold the

@@ -1,0 +1,129 @@
+// dib4.cpp - 4-bit DIB rows through a table of pixel pairs: the table
+// cache and the decoding loops with the operation folded in.
+#include "gdi/dib4.h"
+
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace w16::gdi {
+
+namespace {
+
+constexpr int kTables = 8;
+
+struct TableCache {
+    PairTable tables[kTables];
+    int used = 0;
+    int next = 0;
+};
+
+void Build(PairTable& t, const std::uint32_t* colours) {
+    std::memcpy(t.colour, colours, sizeof t.colour);
+    for (int b = 0; b < 256; ++b) {
+        t.pair[b][0] = colours[b >> 4];
+        t.pair[b][1] = colours[b & 15];
+    }
+}
+
+// Eight pixels at a time. On x86-64 the two pairs of a quad go straight
+// into a register (SSE2); elsewhere a pair is one 64-bit word. Loads and
+// stores of rows go through memcpy, so nothing needs alignment.
+#if defined(__SSE2__)
+using Wide = __m128i;
+constexpr int kWide = 4;  // pixels per Wide
+
+inline Wide Pixels(const PairTable& t, const std::uint8_t* p) {
+    const Wide a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.pair[p[0]]));
+    const Wide b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.pair[p[1]]));
+    return _mm_unpacklo_epi64(a, b);
+}
+inline Wide Broadcast(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+#else
+using Wide = std::uint64_t;
+constexpr int kWide = 2;
+
+inline Wide Pixels(const PairTable& t, const std::uint8_t* p) {
+    Wide w;
+    std::memcpy(&w, t.pair[p[0]], sizeof w);
+    return w;
+}
+inline Wide Broadcast(std::uint32_t v) { return v | (static_cast<std::uint64_t>(v) << 32); }
+#endif
+
+template <class Op>
+inline void Run(const std::uint8_t* row, int x, int n, std::uint32_t* d, const PairTable& t, Op op) {
+    if (n <= 0) return;
+    int k = 0;
+    if (x & 1) {
+        d[0] = op(d[0], t.colour[row[x >> 1] & 15]);
+        k = 1;
+        ++x;
+    }
+    const std::uint8_t* p = row + (x >> 1);
+    for (; k + 2 * kWide <= n; k += 2 * kWide, p += kWide) {
+        Wide d0, d1;
+        std::memcpy(&d0, d + k, sizeof d0);
+        std::memcpy(&d1, d + k + kWide, sizeof d1);
+        d0 = op(d0, Pixels(t, p));
+        d1 = op(d1, Pixels(t, p + kWide / 2));
+        std::memcpy(d + k, &d0, sizeof d0);
+        std::memcpy(d + k + kWide, &d1, sizeof d1);
+    }
+    for (; k + 2 <= n; k += 2, ++p) {
+        d[k] = op(d[k], t.pair[*p][0]);
+        d[k + 1] = op(d[k + 1], t.pair[*p][1]);
+    }
+    if (k < n) d[k] = op(d[k], t.colour[*p >> 4]);
+}
+
+}  // namespace
+
+const PairTable& PairsFor(const std::uint32_t* colours) {
+    thread_local TableCache cache;
+    for (int i = 0; i < cache.used; ++i)
+        if (std::memcmp(cache.tables[i].colour, colours, sizeof cache.tables[i].colour) == 0)
+            return cache.tables[i];
+    PairTable& t = cache.tables[cache.next];
+    Build(t, colours);
+    cache.next = (cache.next + 1) % kTables;
+    if (cache.used < kTables) ++cache.used;
+    return t;
+}
+
+bool Combines4(std::uint8_t rop3) {
+    switch (rop3) {
+    case 0xCC: case 0x88: case 0xEE: case 0x66: case 0xEA: return true;
+    default: return false;
+    }
+}
+
+void Combine4(const std::uint8_t* row, int x, int n, std::uint32_t* d, const PairTable& t, std::uint8_t rop3,
+              std::uint32_t pattern) {
+    switch (rop3) {
+    case 0xCC:  // SRCCOPY
+        Run(row, x, n, d, t, [](auto, auto s) { return s; });
+        return;
+    case 0x88:  // SRCAND
+        Run(row, x, n, d, t, [](auto dv, auto s) { return dv & s; });
+        return;
+    case 0xEE:  // SRCPAINT
+        Run(row, x, n, d, t, [](auto dv, auto s) { return dv | s; });
+        return;
+    case 0x66:  // SRCINVERT
+        Run(row, x, n, d, t, [](auto dv, auto s) { return dv ^ s; });
+        return;
+    case 0xEA:  // DPSao
+        Run(row, x, n, d, t, [pattern, p = Broadcast(pattern)](auto dv, auto s) {
+            if constexpr (sizeof dv == sizeof pattern) return dv | (s & pattern);
+            else return dv | (s & p);
+        });
+        return;
+    default:
+        return;
+    }
+}
+
+}  // namespace w16::gdi
