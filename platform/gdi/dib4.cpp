@@ -6,6 +6,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <tmmintrin.h>
 #endif
 
 namespace w16::gdi {
@@ -22,6 +23,8 @@ struct TableCache {
 
 void Build(PairTable& t, const std::uint32_t* colours) {
     std::memcpy(t.colour, colours, sizeof t.colour);
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) t.channel[c][i] = static_cast<std::uint8_t>(colours[i] >> (8 * c));
     for (int b = 0; b < 256; ++b) {
         t.pair[b][0] = colours[b >> 4];
         t.pair[b][1] = colours[b & 15];
@@ -41,6 +44,48 @@ inline Wide Pixels(const PairTable& t, const std::uint8_t* p) {
     return _mm_unpacklo_epi64(a, b);
 }
 inline Wide Broadcast(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
+
+// Where the processor has byte shuffles (SSSE3, checked when running), the
+// sixteen colours are looked up sixteen pixels at a time, one channel per
+// shuffle, from eight bytes of bits.
+bool HaveShuffle() {
+    static const bool have = __builtin_cpu_supports("ssse3");
+    return have;
+}
+
+// d[0..3] = op(d[0..3], v)
+template <class Op>
+inline void Put(std::uint32_t* d, Wide v, Op op) {
+    Wide dv;
+    std::memcpy(&dv, d, sizeof dv);
+    dv = op(dv, v);
+    std::memcpy(d, &dv, sizeof dv);
+}
+
+template <class Op>
+__attribute__((target("ssse3"))) int RunShuffled(const std::uint8_t* p, int k, int n, std::uint32_t* d,
+                                                  const PairTable& t, Op op) {
+    const Wide lowNibbles = _mm_set1_epi8(0x0F);
+    const Wide zero = _mm_setzero_si128();
+    Wide tab[3];
+    std::memcpy(tab, t.channel, sizeof tab);
+    for (; k + 16 <= n; k += 16, p += 8) {
+        const Wide bits = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        const Wide hi = _mm_and_si128(_mm_srli_epi16(bits, 4), lowNibbles);
+        const Wide lo = _mm_and_si128(bits, lowNibbles);
+        const Wide idx = _mm_unpacklo_epi8(hi, lo);  // the sixteen indices in order
+        const Wide b = _mm_shuffle_epi8(tab[0], idx);
+        const Wide g = _mm_shuffle_epi8(tab[1], idx);
+        const Wide r = _mm_shuffle_epi8(tab[2], idx);
+        const Wide bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
+        const Wide r0 = _mm_unpacklo_epi8(r, zero), r1 = _mm_unpackhi_epi8(r, zero);
+        Put(d + k, _mm_unpacklo_epi16(bg0, r0), op);
+        Put(d + k + 4, _mm_unpackhi_epi16(bg0, r0), op);
+        Put(d + k + 8, _mm_unpacklo_epi16(bg1, r1), op);
+        Put(d + k + 12, _mm_unpackhi_epi16(bg1, r1), op);
+    }
+    return k;
+}
 #else
 using Wide = std::uint64_t;
 constexpr int kWide = 2;
@@ -63,6 +108,13 @@ inline void Run(const std::uint8_t* row, int x, int n, std::uint32_t* d, const P
         ++x;
     }
     const std::uint8_t* p = row + (x >> 1);
+#if defined(__SSE2__)
+    if (n - k >= 16 && HaveShuffle()) {
+        const int done = RunShuffled(p, k, n, d, t, op);
+        p += (done - k) / 2;
+        k = done;
+    }
+#endif
     for (; k + 2 * kWide <= n; k += 2 * kWide, p += kWide) {
         Wide d0, d1;
         std::memcpy(&d0, d + k, sizeof d0);

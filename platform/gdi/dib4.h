@@ -12,6 +12,7 @@ namespace w16::gdi {
 struct PairTable {
     std::uint32_t colour[16];
     alignas(16) std::uint32_t pair[256][2];
+    alignas(16) std::uint8_t channel[3][16];  // blue, green, red of each colour
 };
 
 // The table for these sixteen colours. Tables are kept for the last few

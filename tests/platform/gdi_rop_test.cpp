@@ -283,3 +283,78 @@ TEST_F(GdiRop, ScreenDamageStaysShort) {
     }
     EXPECT_TRUE(TakeScreenDamage().empty());
 }
+
+TEST_F(GdiRop, FourBitDibsCombineAtEveryOffsetEdgeAndRowOrder) {
+    // Random placements of a 41x9 DIB (whole sixteen-pixel steps, pairs and
+    // a lone pixel in each row, odd and even first columns) into a bitmap
+    // and through a clipped display DC, for the operations with loops of
+    // their own and one without.
+    using namespace w16::gdi;
+    std::mt19937 rng(4242);
+    const int sw = 41, sh = 9, dw = 50, dh = 14;
+    const int stride = (sw * 4 + 31) / 32 * 4;
+    const std::uint8_t rops[] = {0xCC, 0x88, 0xEE, 0x66, 0xEA, 0xB8};
+    struct DisplayDC {
+        HDC hdc = CreateDisplayDC(POINT{3, 2}, {RECT{5, 4, 30, 40}, RECT{30, 10, 64, 13}});
+        ~DisplayDC() { DeleteDisplayDC(hdc); }
+    } display;
+    const HDC screen = display.hdc;
+    for (bool topDown : {false, true}) {
+        Dib4 dib = RandomDib4(sw, sh, rng);
+        if (topDown) {
+            // The same picture stored top row first, in a block of its own
+            // size, so that reading past the rows is caught.
+            std::vector<std::uint8_t> rows(dib.block.begin() + 104, dib.block.end());
+            for (int r = 0; r < sh; ++r)
+                std::memcpy(dib.block.data() + 104 + static_cast<std::size_t>(r) * stride,
+                            rows.data() + static_cast<std::size_t>(sh - 1 - r) * stride, stride);
+            dib.Info()->bmiHeader.biHeight = -sh;
+        }
+        for (int iter = 0; iter < 300; ++iter) {
+            const std::uint8_t rop = rops[iter % 6];
+            const bool onScreen = iter % 3 == 2;
+            int x = static_cast<int>(rng() % 70) - 25, y = static_cast<int>(rng() % 24) - 8;
+            int w = static_cast<int>(rng() % 48), h = static_cast<int>(rng() % 12) + 1;
+            int xs = static_cast<int>(rng() % 50) - 5, ys = static_cast<int>(rng() % 14) - 3;
+            SCOPED_TRACE(testing::Message() << (topDown ? "top-down" : "bottom-up") << " rop " << int(rop)
+                                            << (onScreen ? " screen" : " bitmap") << " dest " << x << "," << y << " "
+                                            << w << "x" << h << " src " << xs << "," << ys);
+            MemDC mem(dw, dh, 32);
+            Surface& scr = Screen();
+            std::vector<COLORREF> d(dw * dh);
+            for (int i = 0; i < dw * dh; ++i) {
+                d[i] = RandomColor(rng);
+                if (onScreen) scr.px[static_cast<std::size_t>(i / dw + 2) * scr.width + i % dw + 3] = ToPixel(d[i]);
+                else mem.Set(i % dw, i / dw, d[i]);
+            }
+            HDC hdc = onScreen ? screen : mem.hdc;
+            COLORREF p = RandomColor(rng);
+            HBRUSH br = CreateSolidBrush(p);
+            HGDIOBJ old = SelectObject(hdc, br);
+            StretchDIBits(hdc, static_cast<INT16>(x), static_cast<INT16>(y), static_cast<INT16>(w),
+                          static_cast<INT16>(h), static_cast<INT16>(xs), static_cast<INT16>(ys), static_cast<INT16>(w),
+                          static_cast<INT16>(h), dib.Bits(), dib.Info(), DIB_RGB_COLORS, RopCode(rop));
+            SelectObject(hdc, old);
+            DeleteObject(br);
+            // The source rectangle's top as a picture row.
+            const int top = topDown ? ys : sh - ys - h;
+            for (int py = 0; py < dh; ++py)
+                for (int px = 0; px < dw; ++px) {
+                    COLORREF want = d[py * dw + px];
+                    const int sx = xs + px - x, sy = top + py - y;
+                    bool shown = px >= x && px < x + w && py >= y && py < y + h && sx >= 0 && sx < sw && sy >= 0 &&
+                                 sy < sh;
+                    POINT at{static_cast<INT16>(px + 3), static_cast<INT16>(py + 2)};
+                    if (onScreen) {
+                        const RECT a{5, 4, 30, 40}, b{30, 10, 64, 13};
+                        shown = shown && (PtInRect(&a, at) || PtInRect(&b, at));
+                    }
+                    if (shown) want = RefRop(rop, p, dib.Color(dib.index[static_cast<std::size_t>(sy) * sw + sx]), want, 24);
+                    COLORREF got = onScreen ? ToColorRef(scr.px[static_cast<std::size_t>(at.y) * scr.width + at.x])
+                                            : mem.At(px, py);
+                    ASSERT_EQ(got, want) << px << "," << py;
+                }
+            TakeScreenDamage();
+        }
+    }
+}
