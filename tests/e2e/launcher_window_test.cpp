@@ -1,12 +1,20 @@
 // The saver on a real X display (a private Xvfb): it covers the screen, a
-// screenshot shows what it drew, and a key press ends it with status 0.
+// screenshot shows what it drew, and a key press ends it with status 0. The
+// window manager's requests reach the task as the system's messages: its
+// close request as WM_SYSCOMMAND SC_CLOSE, the focus going to another
+// program and coming back as the deactivation and activation messages.
 #include "e2e/launcher_run.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using launcher_test::ReadFile;
 using launcher_test::Result;
@@ -93,6 +101,236 @@ bool XwdPixel(const std::string& data, int x, int y, std::uint32_t& out) {
                                      : (static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
     out = v & 0xFFFFFFu;
     return true;
+}
+
+// Polls every 20 ms until ready() holds or the time is up; the events waited
+// for must come, the bound only turns a hang into a failure.
+template <typename Ready>
+bool WaitFor(Ready ready, int ms = 10000) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        if (ready())
+            return true;
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        timespec pause{0, 20 * 1000 * 1000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// What a window manager does to the saver's window, as a client of the
+// private server: its close request, and moving the input focus to a window
+// of another program and back.
+class XClient {
+public:
+    explicit XClient(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+        // A window gone in the middle of a query is an answer, not a reason
+        // to end the test program (Xlib's default handler exits).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~XClient() {
+        if (dpy_) {
+            if (own_)
+                XDestroyWindow(dpy_, own_);
+            XCloseDisplay(dpy_);
+        }
+    }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+    bool Connected() const { return dpy_ != nullptr; }
+
+    // The mapped top-level window that is not ours; 0 when there is none.
+    Window SaverWindow() {
+        Window root = 0, parent = 0, *children = nullptr, found = 0;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &n))
+            return 0;
+        for (unsigned int i = 0; i < n && !found; ++i)
+            if (children[i] != own_ && Viewable(children[i]))
+                found = children[i];
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    bool Viewable(Window w) {
+        XWindowAttributes a;
+        return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
+    }
+
+    // The close request: WM_PROTOCOLS with WM_DELETE_WINDOW, sent to the
+    // window itself.
+    void RequestClose(Window w) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy_, w, False, NoEventMask, &ev);
+        XSync(dpy_, False);
+    }
+
+    // A small window of our own, mapped, to take the focus to.
+    Window OwnWindow() {
+        if (own_)
+            return own_;
+        Window root = DefaultRootWindow(dpy_);
+        own_ = XCreateSimpleWindow(dpy_, root, 0, 0, 32, 32, 0, 0, 0);
+        XSelectInput(dpy_, own_, StructureNotifyMask);
+        XMapWindow(dpy_, own_);
+        XEvent ev;
+        do
+            XWindowEvent(dpy_, own_, StructureNotifyMask, &ev);
+        while (ev.type != MapNotify);
+        return own_;
+    }
+
+    void Focus(Window w) {
+        XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
+        XSync(dpy_, False);
+    }
+
+private:
+    Display* dpy_;
+    Window own_ = 0;
+};
+
+// Xvfb with the display in the sandbox's environment, and what the saver's
+// processes need to run under the leak checker.
+void UseDisplay(Sandbox& box, const PrivateX& x) {
+    box.SetEnv("DISPLAY", x.Display());
+    // The session bus library keeps a buffer for the life of the process;
+    // under the leak checker that is not the saver's leak.
+    launcher_test::WriteFile(box.Path("lsan.supp"), "leak:libdbus-1.so\n");
+    box.SetEnv("LSAN_OPTIONS", "suppressions=" + box.Path("lsan.supp"));
+}
+
+// Starts the saver under a time limit, so one that does not end on the key
+// fails instead of hanging.
+pid_t StartBounded(Sandbox& box, std::vector<std::string> args, bool testSaver = true) {
+    std::vector<std::string> all = box.Args(args, testSaver);
+    all.insert(all.begin(), {FindProgram("timeout"), "60"});
+    return box.Start(all, "saver");
+}
+
+bool StillRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// The lines the test saver has logged, waited for until they are exactly
+// `want` (then true) or the time is up.
+bool LogBecomes(const std::string& path, const std::string& want) {
+    return WaitFor([&] { return ReadFile(path) == want; });
+}
+
+const char kActivated[] = "WM_ACTIVATEAPP 1\nWM_NCACTIVATE 1\nWM_ACTIVATE 1\n";
+const char kDeactivated[] = "WM_NCACTIVATE 0\nWM_ACTIVATE 0\nWM_ACTIVATEAPP 0\n";
+
+TEST(LauncherWindow, CloseRequestOfTheWindowManagerReachesTheSaverAsSystemCommand) {
+    Sandbox box;
+    ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
+    PrivateX x(box);
+    ASSERT_FALSE(x.Display().empty()) << ReadFile(box.Path("xvfb.log"));
+    UseDisplay(box, x);
+    XClient wm(x.Display());
+    ASSERT_TRUE(wm.Connected());
+
+    std::string log = box.Path("messages.log");
+    pid_t saver = StartBounded(box, {"--window", "/s", "/log", log});
+    ASSERT_GT(saver, 0);
+    Window w = 0;
+    ASSERT_TRUE(WaitFor([&] { return (w = wm.SaverWindow()) != 0; })) << "no saver window";
+    ASSERT_TRUE(LogBecomes(log, kActivated)) << ReadFile(log);
+
+    // Default processing of SC_CLOSE closes the test saver's window, which
+    // ends it; the close request comes once, though SDL reports it twice
+    // (the window's close, then the quit).
+    wm.RequestClose(w);
+    Result run = box.Wait(saver, "saver");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string got = ReadFile(log);
+    std::string command = "WM_SYSCOMMAND F060\n";
+    EXPECT_EQ(got.rfind(std::string(kActivated) + command, 0), 0u) << got;
+    EXPECT_EQ(got.find(command), got.rfind(command)) << got;
+}
+
+// The real saver refuses the close request: it goes on drawing in its
+// window until a key ends it.
+TEST(LauncherWindow, RealSaverRefusesTheCloseRequestOfTheWindowManager) {
+    Sandbox box;
+    ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
+    ASSERT_FALSE(FindProgram("xwd").empty()) << "xwd is not installed";
+    PrivateX x(box);
+    ASSERT_FALSE(x.Display().empty()) << ReadFile(box.Path("xvfb.log"));
+    UseDisplay(box, x);
+    XClient wm(x.Display());
+    ASSERT_TRUE(wm.Connected());
+
+    pid_t saver = StartBounded(box, {"--window", "/s"}, false);
+    ASSERT_GT(saver, 0);
+    Window w = 0;
+    ASSERT_TRUE(WaitFor([&] { return (w = wm.SaverWindow()) != 0; })) << "no saver window";
+
+    wm.RequestClose(w);
+    // Once the request is with the saver's connection, every picture it shows
+    // comes from a round of its loop that has read it. Three new pictures in
+    // a row, the last a second or more after the request: it was handled,
+    // and the saver is still there drawing.
+    auto sent = std::chrono::steady_clock::now();
+    std::string last;
+    int changes = 0;
+    auto screenshot = [&] {
+        box.Run({FindProgram("xwd"), "-root", "-silent", "-out", box.Path("screen.xwd")}, "xwd");
+        return ReadFile(box.Path("screen.xwd"));
+    };
+    bool drawing = WaitFor([&] {
+        std::string shot = screenshot();
+        if (!last.empty() && shot != last)
+            ++changes;
+        last = shot;
+        return changes >= 3 && std::chrono::steady_clock::now() - sent >= std::chrono::seconds(1);
+    });
+    EXPECT_TRUE(drawing) << changes << " new pictures after the close request";
+    ASSERT_TRUE(StillRunning(saver)) << ReadFile(box.Path("saver.err"));
+    EXPECT_TRUE(wm.Viewable(w));
+
+    Result key = box.Run({FindProgram("xdotool"), "key", "space"}, "key");
+    EXPECT_EQ(key.status, 0) << key.err;
+    Result run = box.Wait(saver, "saver");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST(LauncherWindow, FocusGoingToAnotherProgramDeactivatesTheSaverAndComingBackActivatesIt) {
+    Sandbox box;
+    ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
+    PrivateX x(box);
+    ASSERT_FALSE(x.Display().empty()) << ReadFile(box.Path("xvfb.log"));
+    UseDisplay(box, x);
+    XClient wm(x.Display());
+    ASSERT_TRUE(wm.Connected());
+
+    std::string log = box.Path("messages.log");
+    pid_t saver = StartBounded(box, {"--window", "/s", "/log", log});
+    ASSERT_GT(saver, 0);
+    Window w = 0;
+    ASSERT_TRUE(WaitFor([&] { return (w = wm.SaverWindow()) != 0; })) << "no saver window";
+    ASSERT_TRUE(LogBecomes(log, kActivated)) << ReadFile(log);
+    Window other = wm.OwnWindow();
+
+    wm.Focus(w);
+    wm.Focus(other);
+    std::string want = std::string(kActivated) + kDeactivated;
+    EXPECT_TRUE(LogBecomes(log, want)) << ReadFile(log);
+    wm.Focus(w);
+    want += kActivated;
+    EXPECT_TRUE(LogBecomes(log, want)) << ReadFile(log);
+
+    // Still the saver: its window there, and a key ends it.
+    EXPECT_TRUE(wm.Viewable(w));
+    Result key = box.Run({FindProgram("xdotool"), "key", "space"}, "key");
+    EXPECT_EQ(key.status, 0) << key.err;
+    Result run = box.Wait(saver, "saver");
+    EXPECT_EQ(run.status, 0) << run.err;
 }
 
 TEST(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {

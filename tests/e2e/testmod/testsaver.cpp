@@ -10,6 +10,9 @@
  * TESTSAVER_REPORT names a file, "prev=<hPrevInstance>", "cursor=<x>,<y>"
  * and "cmd=<command line>" are written there; when TESTSAVER_WAIT names a FIFO,
  * WinMain first reads it to its end, so a test can hold a copy running.
+ * "/s /log <file>" appends a line to the file for every system command and
+ * activation message the saver's window gets: "WM_SYSCOMMAND F060",
+ * "WM_ACTIVATEAPP 0", "WM_NCACTIVATE 1", "WM_ACTIVATE 0" (wParam in hex).
  */
 #include "win16.h"
 
@@ -26,6 +29,7 @@
 W16EXPORT LRESULT CALLBACK TESTSAVERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 static HINSTANCE hTestInstance;
+static char szLogPath[260];
 static WORD wTick;
 static DWORD dwStartTicks;
 
@@ -64,6 +68,32 @@ static BOOL IsSaverCommand(LPCSTR lpsz)
 {
     return (lpsz[0] == '/' || lpsz[0] == '-') && (lpsz[1] == 's' || lpsz[1] == 'S') &&
            (lpsz[2] == '\0' || lpsz[2] == ' ');
+}
+
+/* "/s /log <file>": the file's name is the rest of the command line. */
+static void TakeLogPath(LPCSTR lpszCmdLine)
+{
+    static const char szSwitch[] = "/log ";
+    const char *psz = strstr(lpszCmdLine, szSwitch);
+
+    szLogPath[0] = '\0';
+    if (psz && strlen(psz + sizeof szSwitch - 1) < sizeof szLogPath)
+        strcpy(szLogPath, psz + sizeof szSwitch - 1);
+}
+
+/* One line a message, flushed at once: the test reads the file while the
+ * saver runs. */
+static void LogMessage(LPCSTR lpszName, WPARAM wParam)
+{
+    FILE *pf;
+
+    if (!szLogPath[0])
+        return;
+    pf = fopen(szLogPath, "ab");
+    if (pf) {
+        fprintf(pf, "%s %X\n", lpszName, (unsigned)wParam);
+        fclose(pf);
+    }
 }
 
 static void DrawBlock(HWND hwnd)
@@ -113,6 +143,18 @@ static void PaintMark(HWND hwnd)
 W16EXPORT LRESULT CALLBACK TESTSAVERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
+    case WM_SYSCOMMAND:
+        LogMessage("WM_SYSCOMMAND", wParam);
+        break;
+    case WM_ACTIVATEAPP:
+        LogMessage("WM_ACTIVATEAPP", wParam);
+        break;
+    case WM_NCACTIVATE:
+        LogMessage("WM_NCACTIVATE", wParam);
+        break;
+    case WM_ACTIVATE:
+        LogMessage("WM_ACTIVATE", wParam);
+        break;
     case WM_TIMER:
         DrawBlock(hwnd);
         return 0;
@@ -180,8 +222,10 @@ W16EXPORT INT16 PASCAL WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPS
     hTestInstance = hInstance;
     ReportStart(hPrevInstance, lpCmdLine);
 
-    if (IsSaverCommand(lpCmdLine))
+    if (IsSaverCommand(lpCmdLine)) {
+        TakeLogPath(lpCmdLine);
         return RunSaver();
+    }
     if (lstrcmpi(lpCmdLine, "/leak") == 0) {
         /* Left allocated on purpose: the launcher must report it. */
         GlobalAlloc(GMEM_MOVEABLE, 100);
