@@ -222,6 +222,14 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
             Damage(surf, pc);
             continue;
         }
+        if (combined && ay.identity) {
+            // Whole rows of the source at their own size, in one call.
+            std::uint32_t* to = surf.px.data() + static_cast<std::size_t>(pc.top) * surf.width + pc.left;
+            src->Combine32(ay.src0 + (pc.top - by), pc.bottom - pc.top, ax.src0 + i, n, to, surf.width, r3,
+                           masks.pattern);
+            Damage(surf, pc);
+            continue;
+        }
         if (src && r3 != 0xCC && !direct && !combined) {
             if (mono) buf8.resize(static_cast<std::size_t>(n));
             else buf32.resize(static_cast<std::size_t>(n));
@@ -240,7 +248,7 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
             } else {
                 std::uint32_t* drow = surf.px.data() + at;
                 if (combined) {
-                    src->Combine32(sy, ax.src0 + i, n, drow, r3, masks.pattern);
+                    src->Combine32(sy, 1, ax.src0 + i, n, drow, 0, r3, masks.pattern);
                     continue;
                 }
                 if (src && r3 == 0xCC) {

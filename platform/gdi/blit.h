@@ -53,11 +53,12 @@ public:
     // (sx, sy), or null.
     virtual const std::uint32_t* Pixels32(int /*sx*/, int /*sy*/) const { return nullptr; }
     // A source that can combine its pixels at their own size straight into
-    // a 32-bit row with operation `rop3`: d[k] = rop(P, pixel (sx + k, sy),
-    // d[k]) for k in [0, n), `pattern` being P.
+    // 32-bit rows with operation `rop3`: for each of `rows` rows r,
+    // d[r * dstride + k] = rop(P, pixel (sx + k, sy + r), d[r * dstride + k])
+    // for k in [0, n), `pattern` being P.
     virtual bool Combines32(std::uint8_t /*rop3*/) const { return false; }
-    virtual void Combine32(int /*sy*/, int /*sx*/, int /*n*/, std::uint32_t* /*d*/, std::uint8_t /*rop3*/,
-                           std::uint32_t /*pattern*/) {}
+    virtual void Combine32(int /*sy*/, int /*rows*/, int /*sx*/, int /*n*/, std::uint32_t* /*d*/,
+                           std::ptrdiff_t /*dstride*/, std::uint8_t /*rop3*/, std::uint32_t /*pattern*/) {}
 };
 
 // A rectangle in pixels; a negative width or height mirrors the picture.

@@ -24,7 +24,6 @@ struct DibInfo {
     // The colour table, for the indices the bit count can hold; filled by
     // ReadHeader for DIBs of 8 bits or fewer.
     std::uint32_t lut32[256];
-    std::uint8_t lut1[256];
 };
 
 std::uint32_t QuadPixel(const RGBQUAD& q) {
@@ -75,13 +74,9 @@ bool ReadHeader(DC& dc, const BITMAPINFO* bmi, UINT colorUse, DibInfo& info) {
             }
         }
         info.lut32[i] = px;
-        info.lut1[i] = static_cast<std::uint8_t>(MonoOf(ToColorRef(px)));
     }
     // Indices beyond the table draw black.
-    for (unsigned i = n; i < full; ++i) {
-        info.lut32[i] = 0;
-        info.lut1[i] = 0;
-    }
+    for (unsigned i = n; i < full; ++i) info.lut32[i] = 0;
     return true;
 }
 
@@ -107,22 +102,30 @@ public:
     void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) override {
         const std::uint8_t* row = Row(sy);
         if (pairs_ && ax.identity) {
-            Combine4(row, ax.src0 + i0, n, out, *pairs_, 0xCC, 0);
+            Combine4(row, 0, 1, ax.src0 + i0, n, out, 0, *pairs_, 0xCC, 0);
             return;
         }
         for (int k = 0; k < n; ++k) out[k] = Pixel32(row, ax.Src(i0 + k));
     }
 
     bool Combines32(std::uint8_t rop3) const override { return pairs_ && Combines4(rop3); }
-    void Combine32(int sy, int sx, int n, std::uint32_t* d, std::uint8_t rop3, std::uint32_t pattern) override {
-        Combine4(Row(sy), sx, n, d, *pairs_, rop3, pattern);
+    void Combine32(int sy, int rows, int sx, int n, std::uint32_t* d, std::ptrdiff_t dstride, std::uint8_t rop3,
+                   std::uint32_t pattern) override {
+        const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(info_.stride) * (info_.bottomUp ? -1 : 1);
+        Combine4(Row(sy), step, rows, sx, n, d, dstride, *pairs_, rop3, pattern);
     }
 
     void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) override {
         const std::uint8_t* row = Row(sy);
+        if (info_.bpp <= 8 && !haveLut1_) {
+            // Only monochrome targets need the table, so it is made here.
+            for (int i = 0; i < (1 << info_.bpp); ++i)
+                lut1_[i] = static_cast<std::uint8_t>(MonoOf(ToColorRef(info_.lut32[i])));
+            haveLut1_ = true;
+        }
         for (int k = 0; k < n; ++k) {
             int x = ax.Src(i0 + k);
-            if (info_.bpp <= 8) out[k] = info_.lut1[Index(row, x)];
+            if (info_.bpp <= 8) out[k] = lut1_[Index(row, x)];
             else out[k] = static_cast<std::uint8_t>(MonoOf(ToColorRef(Pixel32(row, x))));
         }
     }
@@ -146,6 +149,8 @@ private:
     const std::uint8_t* bits_;
     int firstRow_, bandTop_, bandBottom_;
     const PairTable* pairs_;  // 4-bit DIBs only
+    bool haveLut1_ = false;
+    std::uint8_t lut1_[256];  // the colours as monochrome, once asked for
 };
 
 // Draws the source rectangle (sx, sy, sw, sh) of a DIB whose bits hold the

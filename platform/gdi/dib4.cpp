@@ -62,28 +62,33 @@ inline void Put(std::uint32_t* d, Wide v, Op op) {
     std::memcpy(d, &dv, sizeof dv);
 }
 
+// Sixteen pixels from eight bytes of bits, one channel per shuffle.
+template <class Op>
+__attribute__((target("ssse3"))) inline void Shuffled16(const std::uint8_t* p, std::uint32_t* d, const Wide* tab,
+                                                        Op op) {
+    const Wide lowNibbles = _mm_set1_epi8(0x0F);
+    const Wide zero = _mm_setzero_si128();
+    const Wide bits = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const Wide hi = _mm_and_si128(_mm_srli_epi16(bits, 4), lowNibbles);
+    const Wide lo = _mm_and_si128(bits, lowNibbles);
+    const Wide idx = _mm_unpacklo_epi8(hi, lo);  // the sixteen indices in order
+    const Wide b = _mm_shuffle_epi8(tab[0], idx);
+    const Wide g = _mm_shuffle_epi8(tab[1], idx);
+    const Wide r = _mm_shuffle_epi8(tab[2], idx);
+    const Wide bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
+    const Wide r0 = _mm_unpacklo_epi8(r, zero), r1 = _mm_unpackhi_epi8(r, zero);
+    Put(d, _mm_unpacklo_epi16(bg0, r0), op);
+    Put(d + 4, _mm_unpackhi_epi16(bg0, r0), op);
+    Put(d + 8, _mm_unpacklo_epi16(bg1, r1), op);
+    Put(d + 12, _mm_unpackhi_epi16(bg1, r1), op);
+}
+
 template <class Op>
 __attribute__((target("ssse3"))) int RunShuffled(const std::uint8_t* p, int k, int n, std::uint32_t* d,
                                                   const PairTable& t, Op op) {
-    const Wide lowNibbles = _mm_set1_epi8(0x0F);
-    const Wide zero = _mm_setzero_si128();
     Wide tab[3];
     std::memcpy(tab, t.channel, sizeof tab);
-    for (; k + 16 <= n; k += 16, p += 8) {
-        const Wide bits = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
-        const Wide hi = _mm_and_si128(_mm_srli_epi16(bits, 4), lowNibbles);
-        const Wide lo = _mm_and_si128(bits, lowNibbles);
-        const Wide idx = _mm_unpacklo_epi8(hi, lo);  // the sixteen indices in order
-        const Wide b = _mm_shuffle_epi8(tab[0], idx);
-        const Wide g = _mm_shuffle_epi8(tab[1], idx);
-        const Wide r = _mm_shuffle_epi8(tab[2], idx);
-        const Wide bg0 = _mm_unpacklo_epi8(b, g), bg1 = _mm_unpackhi_epi8(b, g);
-        const Wide r0 = _mm_unpacklo_epi8(r, zero), r1 = _mm_unpackhi_epi8(r, zero);
-        Put(d + k, _mm_unpacklo_epi16(bg0, r0), op);
-        Put(d + k + 4, _mm_unpackhi_epi16(bg0, r0), op);
-        Put(d + k + 8, _mm_unpacklo_epi16(bg1, r1), op);
-        Put(d + k + 12, _mm_unpackhi_epi16(bg1, r1), op);
-    }
+    for (; k + 16 <= n; k += 16, p += 8) Shuffled16(p, d + k, tab, op);
     return k;
 }
 #else
@@ -152,23 +157,26 @@ bool Combines4(std::uint8_t rop3) {
     }
 }
 
-void Combine4(const std::uint8_t* row, int x, int n, std::uint32_t* d, const PairTable& t, std::uint8_t rop3,
-              std::uint32_t pattern) {
+void Combine4(const std::uint8_t* row, std::ptrdiff_t sstride, int rows, int x, int n, std::uint32_t* d,
+              std::ptrdiff_t dstride, const PairTable& t, std::uint8_t rop3, std::uint32_t pattern) {
+    auto each = [&](auto op) {
+        for (int r = 0; r < rows; ++r) Run(row + r * sstride, x, n, d + r * dstride, t, op);
+    };
     switch (rop3) {
     case 0xCC:  // SRCCOPY
-        Run(row, x, n, d, t, [](auto, auto s) { return s; });
+        each([](auto, auto s) { return s; });
         return;
     case 0x88:  // SRCAND
-        Run(row, x, n, d, t, [](auto dv, auto s) { return dv & s; });
+        each([](auto dv, auto s) { return dv & s; });
         return;
     case 0xEE:  // SRCPAINT
-        Run(row, x, n, d, t, [](auto dv, auto s) { return dv | s; });
+        each([](auto dv, auto s) { return dv | s; });
         return;
     case 0x66:  // SRCINVERT
-        Run(row, x, n, d, t, [](auto dv, auto s) { return dv ^ s; });
+        each([](auto dv, auto s) { return dv ^ s; });
         return;
     case 0xEA:  // DPSao
-        Run(row, x, n, d, t, [pattern, p = Broadcast(pattern)](auto dv, auto s) {
+        each([pattern, p = Broadcast(pattern)](auto dv, auto s) {
             if constexpr (sizeof dv == sizeof pattern) return dv | (s & pattern);
             else return dv | (s & p);
         });

@@ -3,6 +3,7 @@
 // decoding. Internal to platform/gdi.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace w16::gdi {
@@ -23,9 +24,10 @@ const PairTable& PairsFor(const std::uint32_t* colours);
 // Whether Combine4 has a loop of its own for the operation.
 bool Combines4(std::uint8_t rop3);
 
-// d[k] = rop(P, pixel x + k of the 4-bit row, d[k]) for k in [0, n), for
-// an operation Combines4 takes. Reads only the bytes of those pixels.
-void Combine4(const std::uint8_t* row, int x, int n, std::uint32_t* d, const PairTable& t, std::uint8_t rop3,
-              std::uint32_t pattern);
+// For each of `rows` rows r: d[r * dstride + k] = rop(P, pixel x + k of
+// the 4-bit row at row + r * sstride, d[r * dstride + k]) for k in [0, n),
+// for an operation Combines4 takes. Reads only the bytes of those pixels.
+void Combine4(const std::uint8_t* row, std::ptrdiff_t sstride, int rows, int x, int n, std::uint32_t* d,
+              std::ptrdiff_t dstride, const PairTable& t, std::uint8_t rop3, std::uint32_t pattern);
 
 }  // namespace w16::gdi

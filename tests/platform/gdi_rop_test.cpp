@@ -356,5 +356,16 @@ TEST_F(GdiRop, FourBitDibsCombineAtEveryOffsetEdgeAndRowOrder) {
                 }
             TakeScreenDamage();
         }
+        // Stretched only downwards, each row combined twice over.
+        MemDC mem(sw, 2 * sh, 32);
+        std::vector<COLORREF> d(sw * 2 * sh);
+        for (int i = 0; i < sw * 2 * sh; ++i) mem.Set(i % sw, i / sw, d[i] = RandomColor(rng));
+        ASSERT_EQ(StretchDIBits(mem.hdc, 0, 0, sw, 2 * sh, 0, 0, sw, sh, dib.Bits(), dib.Info(), DIB_RGB_COLORS,
+                                SRCINVERT),
+                  sh);
+        for (int py = 0; py < 2 * sh; ++py)
+            for (int px = 0; px < sw; ++px)
+                ASSERT_EQ(mem.At(px, py), d[py * sw + px] ^ dib.Color(dib.index[static_cast<std::size_t>(py / 2) * sw + px]))
+                    << px << "," << py;
     }
 }
