@@ -215,6 +215,7 @@ pid_t StartBounded(Sandbox& box, std::vector<std::string> args, bool testSaver =
     return box.Start(all, "saver");
 }
 
+// False once the process has ended; it is reaped then, so it is not waited for again.
 bool StillRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
 
 // The lines the test saver has logged, waited for until they are exactly
@@ -283,15 +284,18 @@ TEST(LauncherWindow, RealSaverRefusesTheCloseRequestOfTheWindowManager) {
         box.Run({FindProgram("xwd"), "-root", "-silent", "-out", box.Path("screen.xwd")}, "xwd");
         return ReadFile(box.Path("screen.xwd"));
     };
+    bool ended = false;
     bool drawing = WaitFor([&] {
+        if ((ended = !StillRunning(saver)))
+            return true;
         std::string shot = screenshot();
         if (!last.empty() && shot != last)
             ++changes;
         last = shot;
         return changes >= 3 && std::chrono::steady_clock::now() - sent >= std::chrono::seconds(1);
     });
+    ASSERT_FALSE(ended) << "the saver ended on the close request: " << ReadFile(box.Path("saver.err"));
     EXPECT_TRUE(drawing) << changes << " new pictures after the close request";
-    ASSERT_TRUE(StillRunning(saver)) << ReadFile(box.Path("saver.err"));
     EXPECT_TRUE(wm.Viewable(w));
 
     Result key = box.Run({FindProgram("xdotool"), "key", "space"}, "key");
