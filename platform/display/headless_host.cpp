@@ -31,13 +31,10 @@ void HeadlessHost::Idle() {
         }
         stop_("the task did not end when asked to and waits for nothing: stopped");
     }
-    if (schedule_.EndRequested()) {
-        std::uint64_t limit = schedule_.EndRequestedAt() + kEndGraceMs;
-        if (now >= limit)
-            stop_("the task did not end within " + std::to_string(kEndGraceMs) +
-                  " ms of being asked to: stopped");
-        next = std::min(next, limit);
-    }
+    std::string overdue;
+    next = schedule_.LimitByEndGrace(now, next, overdue);
+    if (!overdue.empty())
+        stop_(overdue);
     if (next > now)
         SetClock(next);
     schedule_.PlayDue(Now());

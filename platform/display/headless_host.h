@@ -18,7 +18,6 @@ namespace w16::display {
 using StopTask = std::function<void(const std::string& why)>;
 
 // How long a task may go on after the system asked it to end.
-constexpr std::uint64_t kEndGraceMs = 10000;
 
 class HeadlessHost final : public sys::Host {
 public:

@@ -3,6 +3,7 @@
 
 #include "user/system.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace w16::display {
@@ -40,6 +41,17 @@ bool Schedule::EndTaskOnce(std::uint64_t now) {
     endAt_ = now;
     sys::EndTask();
     return true;
+}
+
+std::uint64_t Schedule::LimitByEndGrace(std::uint64_t now, std::uint64_t next,
+                                        std::string& overdue) const {
+    if (!endAt_)
+        return next;
+    std::uint64_t limit = *endAt_ + kEndGraceMs;
+    if (now >= limit)
+        overdue = "the task did not end within " + std::to_string(kEndGraceMs) +
+                  " ms of being asked to: stopped";
+    return std::min(next, limit);
 }
 
 }  // namespace w16::display

@@ -12,6 +12,9 @@
 
 namespace w16::display {
 
+// Once asked to end, the task has this much platform time to do so.
+constexpr std::uint64_t kEndGraceMs = 10000;
+
 class Schedule {
 public:
     // Times are ms since `start` on the platform clock.
@@ -30,6 +33,10 @@ public:
     bool EndTaskOnce(std::uint64_t now);
     bool EndRequested() const { return endAt_.has_value(); }
     std::uint64_t EndRequestedAt() const { return endAt_.value_or(0); }
+    // The earlier of `next` and the end of the task's grace after it was
+    // asked to end; `overdue` says why the task must be stopped when the
+    // grace has run out at `now`, and stays empty otherwise.
+    std::uint64_t LimitByEndGrace(std::uint64_t now, std::uint64_t next, std::string& overdue) const;
 
 private:
     std::uint64_t start_;

@@ -240,13 +240,10 @@ void WindowHost::Idle() {
         }
         returnedPending_ = false;
         std::uint64_t next = std::min(sys::NextTimerDue(), schedule_.NextDue());
-        if (schedule_.EndRequested()) {
-            std::uint64_t limit = schedule_.EndRequestedAt() + kEndGraceMs;
-            if (now >= limit)
-                stop_("the task did not end within " + std::to_string(kEndGraceMs) +
-                      " ms of being asked to: stopped");
-            next = std::min(next, limit);
-        }
+        std::string overdue;
+        next = schedule_.LimitByEndGrace(now, next, overdue);
+        if (!overdue.empty())
+            stop_(overdue);
         if (next <= now)
             return;
         SDL_Event ev;
