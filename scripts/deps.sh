@@ -7,13 +7,11 @@ PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libbenchmark-dev
   libsdl2-dev libgif-dev libpng-dev libpixman-1-dev
-  libfreetype-dev libfontconfig-dev fonts-dejavu-core
   clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps
 )
 if [[ "${1:-}" == "--run-only" ]]; then
-  PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgif-dev libpng-dev
-            libfreetype-dev libfontconfig-dev fonts-dejavu-core libgtest-dev libbenchmark-dev libpixman-1-dev)
+  PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgif-dev libpng-dev)
 fi
 
 missing=()
