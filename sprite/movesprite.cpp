@@ -9,14 +9,21 @@
 
 /* Composes the move in the work surface, which holds the target's picture
  * of the union: the old sprite covered by its saved background, the
- * background under the new place saved, and the sprite drawn there. */
-static void ComposeMove(HDC hdcWork, LPSPRITEPAIR lpPair, HGLOBAL hBackground, BOOL fRestore,
-                        POINT ptOld, POINT ptNew)
+ * background under the new place saved, and the sprite drawn there. Both
+ * surfaces' DCs are taken once by the caller, so the copies do not lock
+ * the records again; the background is dwBackSize in size. */
+static void ComposeMove(HDC hdcWork, LPSPRITEPAIR lpPair, HDC hdcBack, DWORD dwBackSize,
+                        BOOL fRestore, POINT ptOld, POINT ptNew)
 {
-    /* Restoring reads the background before saving overwrites it. */
-    if (fRestore)
-        CopySurfaceToDC(hdcWork, hBackground, ptOld.x, ptOld.y);
-    CopyDCToSurface(hdcWork, hBackground, ptNew.x, ptNew.y);
+    INT16 cxBack = (INT16)LOWORD(dwBackSize);
+    INT16 cyBack = (INT16)HIWORD(dwBackSize);
+
+    if (hdcBack) {
+        /* Restoring reads the background before saving overwrites it. */
+        if (fRestore)
+            BitBlt(hdcWork, ptOld.x, ptOld.y, cxBack, cyBack, hdcBack, 0, 0, SRCCOPY);
+        BitBlt(hdcBack, 0, 0, cxBack, cyBack, hdcWork, ptNew.x, ptNew.y, SRCCOPY);
+    }
     if (lpPair->hMask)
         DrawDib(hdcWork, lpPair->hMask, ptNew.x, ptNew.y, SRCAND);
     if (lpPair->hImage)
@@ -88,7 +95,7 @@ HGLOBAL MoveSprite(HDC hdc, HGLOBAL hPair, INT16 xNew, INT16 yNew, HGLOBAL hBack
     }
     hdcWork = GetSurfaceDC(hWork);
     /* Grab: the target's current picture of the union, old sprite and all. */
-    CopyDCToSurface(hdc, hWork, ptU.x, ptU.y);
+    BitBlt(hdcWork, 0, 0, cxU, cyU, hdc, ptU.x, ptU.y, SRCCOPY);
     if (!fRestore) {
         hBackground = CreateSurface(hdc, lpPair->cx, lpPair->cy);
         if (!hBackground) {
@@ -101,7 +108,7 @@ HGLOBAL MoveSprite(HDC hdc, HGLOBAL hPair, INT16 xNew, INT16 yNew, HGLOBAL hBack
     ptOld.y = (INT16)(yOld - ptU.y);
     ptNew.x = (INT16)(xNew - ptU.x);
     ptNew.y = (INT16)(yNew - ptU.y);
-    ComposeMove(hdcWork, lpPair, hBackground, fRestore, ptOld, ptNew);
+    ComposeMove(hdcWork, lpPair, GetSurfaceDC(hBackground), dwOldSize, fRestore, ptOld, ptNew);
 
     /* Show: the only write to the target. */
     BitBlt(hdc, ptU.x, ptU.y, cxU, cyU, hdcWork, 0, 0, SRCCOPY);
