@@ -4,6 +4,7 @@
 #include "driver/driver.h"
 
 #include "gdi/device.h"
+#include "kernel/ansi.h"
 #include "start/start.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@ struct TaskAbort {};
 
 // How much virtual time a task that is on its way out may take to end.
 constexpr std::uint64_t kEndLimit = 60000;
-
-std::string Folded(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return s;
-}
 
 }  // namespace
 
@@ -359,9 +354,8 @@ bool Session::SavePng(const std::string& path) const {
 std::vector<sys::WindowInfo> Session::TopLevelWindows() const { return sys::TopLevelWindows(); }
 
 std::optional<sys::WindowInfo> Session::FindWindowByClass(const std::string& className) const {
-    std::string key = Folded(className);
     for (const sys::WindowInfo& w : sys::TopLevelWindows())
-        if (Folded(w.className) == key) return w;
+        if (ansi::EqualNoCase(w.className, className)) return w;
     return std::nullopt;
 }
 

@@ -2,6 +2,8 @@
 // lookup CreateWindow uses (the instance's own classes, then global ones).
 #include "user/window.h"
 
+#include "kernel/ansi.h"
+
 #include <algorithm>
 
 namespace w16::user {
@@ -51,10 +53,7 @@ std::string DisplayName(LPCSTR name) {
 }  // namespace
 
 void FoldAnsi(std::string& s) {
-    for (char& ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) ch = static_cast<char>(c - 0x20);
-    }
+    for (char& ch : s) ch = static_cast<char>(ansi::ToUpper(static_cast<unsigned char>(ch)));
 }
 
 std::string ClassKey(LPCSTR name) {

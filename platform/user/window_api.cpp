@@ -2,6 +2,8 @@
 // longs, text, geometry, visibility, enabling, and finding windows.
 #include "user/window.h"
 
+#include "kernel/ansi.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -279,18 +281,9 @@ HWND WINAPI FindWindow(LPCSTR lpszClassName, LPCSTR lpszTitle) {
     Window* d = Desktop();
     if (!d) return 0;
     std::string key = lpszClassName ? ClassKey(lpszClassName) : std::string();
-    std::string title;
-    if (lpszTitle) {
-        title = lpszTitle;
-        FoldAnsi(title);
-    }
     for (Window* w : d->children) {
         if (lpszClassName && (!w->cls || ClassKey(w->cls->name.c_str()) != key)) continue;
-        if (lpszTitle) {
-            std::string t = w->text;
-            FoldAnsi(t);
-            if (t != title) continue;
-        }
+        if (lpszTitle && !ansi::EqualNoCase(w->text, lpszTitle)) continue;
         return w->hwnd;
     }
     return 0;
