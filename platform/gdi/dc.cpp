@@ -207,21 +207,18 @@ DWORD WINAPI SetViewportOrg(HDC hdc, INT16 x, INT16 y) {
 }
 
 // Extents count only in MM_ANISOTROPIC; a zero extent is refused.
-DWORD WINAPI SetWindowExt(HDC hdc, INT16 x, INT16 y) {
+// Sets one of the two extents; only MM_ANISOTROPIC lets them change, and never to zero.
+static DWORD SetExt(HDC hdc, POINT DCState::*ext, INT16 x, INT16 y) {
     DC* dc = FindDC(hdc);
     if (!dc) return 0;
-    DWORD old = PackPoint(dc->st.winExt);
-    if (dc->st.mapMode == MM_ANISOTROPIC && x != 0 && y != 0) dc->st.winExt = POINT{x, y};
+    DWORD old = PackPoint(dc->st.*ext);
+    if (dc->st.mapMode == MM_ANISOTROPIC && x != 0 && y != 0) dc->st.*ext = POINT{x, y};
     return old;
 }
 
-DWORD WINAPI SetViewportExt(HDC hdc, INT16 x, INT16 y) {
-    DC* dc = FindDC(hdc);
-    if (!dc) return 0;
-    DWORD old = PackPoint(dc->st.vpExt);
-    if (dc->st.mapMode == MM_ANISOTROPIC && x != 0 && y != 0) dc->st.vpExt = POINT{x, y};
-    return old;
-}
+DWORD WINAPI SetWindowExt(HDC hdc, INT16 x, INT16 y) { return SetExt(hdc, &DCState::winExt, x, y); }
+
+DWORD WINAPI SetViewportExt(HDC hdc, INT16 x, INT16 y) { return SetExt(hdc, &DCState::vpExt, x, y); }
 
 BOOL WINAPI LPtoDP(HDC hdc, POINT FAR* lppt, INT16 cPoints) {
     DC* dc = FindDC(hdc);
