@@ -182,17 +182,38 @@ void FillPolygon(DC& dc, const std::vector<IPoint>& pts, COLORREF color) {
 using namespace w16;
 using namespace w16::gdi;
 
-INT16 WINAPI FillRect(HDC hdc, const RECT FAR* lprc, HBRUSH hbr) {
+// The shared start of FillRect and FrameRect: the brush resolved and the rectangle in device
+// units. `dc` is null when there is nothing to draw; `result` is then the call's answer (0 for
+// bad input, 1 for a hollow brush or an empty or inverted rectangle).
+struct BrushRect {
+    DC* dc = nullptr;
+    INT16 result = 0;
+    COLORREF color = 0;
+    IRect r;
+};
+
+static BrushRect NothingToDraw(INT16 result) {
+    BrushRect none;
+    none.result = result;
+    return none;
+}
+
+static BrushRect ResolveBrushRect(HDC hdc, const RECT FAR* lprc, HBRUSH hbr) {
     DC* dc = FindDC(hdc);
-    if (!dc || !lprc) return 0;
+    if (!dc || !lprc) return NothingToDraw(0);
     BrushColor bc = ResolveBrush(hbr);
-    if (!bc.valid) return 0;
-    if (bc.hollow) return 1;
+    if (!bc.valid) return NothingToDraw(0);
+    if (bc.hollow) return NothingToDraw(1);
     IPoint a = ToDevice(dc->st, lprc->left, lprc->top);
     IPoint b = ToDevice(dc->st, lprc->right, lprc->bottom);
-    if (a.x >= b.x || a.y >= b.y) return 1;  // an empty or inverted rectangle fills nothing
-    FillDevice(*dc, {a.x, a.y, b.x, b.y}, bc.color);
-    return 1;
+    if (a.x >= b.x || a.y >= b.y) return NothingToDraw(1);  // an empty or inverted rectangle fills nothing
+    return {dc, 1, bc.color, {a.x, a.y, b.x, b.y}};
+}
+
+INT16 WINAPI FillRect(HDC hdc, const RECT FAR* lprc, HBRUSH hbr) {
+    BrushRect br = ResolveBrushRect(hdc, lprc, hbr);
+    if (br.dc) FillDevice(*br.dc, br.r, br.color);
+    return br.result;
 }
 
 void WINAPI InvertRect(HDC hdc, const RECT FAR* lprc) {
@@ -203,18 +224,13 @@ void WINAPI InvertRect(HDC hdc, const RECT FAR* lprc) {
 }
 
 INT16 WINAPI FrameRect(HDC hdc, const RECT FAR* lprc, HBRUSH hbr) {
-    DC* dc = FindDC(hdc);
-    if (!dc || !lprc) return 0;
-    BrushColor bc = ResolveBrush(hbr);
-    if (!bc.valid) return 0;
-    if (bc.hollow) return 1;
-    IPoint a = ToDevice(dc->st, lprc->left, lprc->top);
-    IPoint b = ToDevice(dc->st, lprc->right, lprc->bottom);
-    if (a.x >= b.x || a.y >= b.y) return 1;
-    FillDevice(*dc, {a.x, a.y, b.x, a.y + 1}, bc.color);
-    FillDevice(*dc, {a.x, b.y - 1, b.x, b.y}, bc.color);
-    FillDevice(*dc, {a.x, a.y + 1, a.x + 1, b.y - 1}, bc.color);
-    FillDevice(*dc, {b.x - 1, a.y + 1, b.x, b.y - 1}, bc.color);
+    BrushRect br = ResolveBrushRect(hdc, lprc, hbr);
+    if (!br.dc) return br.result;
+    const IRect& r = br.r;
+    FillDevice(*br.dc, {r.left, r.top, r.right, r.top + 1}, br.color);
+    FillDevice(*br.dc, {r.left, r.bottom - 1, r.right, r.bottom}, br.color);
+    FillDevice(*br.dc, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, br.color);
+    FillDevice(*br.dc, {r.right - 1, r.top + 1, r.right, r.bottom - 1}, br.color);
     return 1;
 }
 
