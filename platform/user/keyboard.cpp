@@ -154,12 +154,7 @@ void QueueChar(unsigned char c) {
     HWND target = KeyTarget();
     if (!target) return;
     InputEvent ev;
-    ev.msg.hwnd = target;
-    ev.msg.message = WM_CHAR;
-    ev.msg.wParam = c;
-    ev.msg.lParam = 1;
-    ev.msg.time = static_cast<DWORD>(Now());
-    ev.msg.pt = CursorPos();
+    ev.msg = MakeMessage(target, WM_CHAR, c, 1);
     QueueInput(ev);
 }
 
@@ -198,12 +193,7 @@ void InjectKey(UINT vk, bool down) {
         return;
     }
     InputEvent ev;
-    ev.msg.hwnd = target;
-    ev.msg.message = msg;
-    ev.msg.wParam = static_cast<WPARAM>(key);
-    ev.msg.lParam = static_cast<LPARAM>(lp);
-    ev.msg.time = static_cast<DWORD>(Now());
-    ev.msg.pt = CursorPos();
+    ev.msg = MakeMessage(target, msg, static_cast<WPARAM>(key), static_cast<LPARAM>(lp));
     ev.vk = key;
     ev.down = down;
     QueueInput(ev);

@@ -62,12 +62,7 @@ Window* MouseTarget(int x, int y) {
 InputEvent MouseEvent(Window* target, UINT message, POINT at) {
     Rect c = ClientRectScreen(target);
     InputEvent ev;
-    ev.msg.hwnd = target->hwnd;
-    ev.msg.message = message;
-    ev.msg.wParam = KeyFlags();
-    ev.msg.lParam = MAKELPARAM(at.x - c.left, at.y - c.top);
-    ev.msg.time = static_cast<DWORD>(Now());
-    ev.msg.pt = at;
+    ev.msg = MakeMessage(target->hwnd, message, KeyFlags(), MAKELPARAM(at.x - c.left, at.y - c.top));
     return ev;
 }
 

@@ -31,17 +31,6 @@ bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
     return (filter == 0 || m.hwnd == filter) && InRange(m.message, lo, hi);
 }
 
-MSG Make(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    MSG m{};
-    m.hwnd = hwnd;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    m.time = static_cast<DWORD>(Now());
-    m.pt = CursorPos();
-    return m;
-}
-
 bool Take(MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
     Queue& q = Q();
     UpdateTimers();
@@ -52,7 +41,7 @@ bool Take(MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
         return true;
     }
     if (q.quit) {
-        out = Make(0, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
+        out = MakeMessage(0, WM_QUIT, static_cast<WPARAM>(q.quitCode), 0);
         if (remove) q.quit = false;
         return true;
     }
@@ -80,7 +69,7 @@ bool Take(MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
     }
     if (InRange(WM_PAINT, lo, hi))
         if (Window* w = FindPaintWindow(filter)) {
-            out = Make(w->hwnd, WM_PAINT, 0, 0);
+            out = MakeMessage(w->hwnd, WM_PAINT, 0, 0);
             return true;
         }
     if (InRange(WM_TIMER, lo, hi) && TakeTimer(filter, out, remove)) return true;
@@ -94,6 +83,17 @@ bool Peek(MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
 }
 
 }  // namespace
+
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    m.time = static_cast<DWORD>(Now());
+    m.pt = CursorPos();
+    return m;
+}
 
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     Window* w = Find(hwnd);
@@ -175,11 +175,11 @@ LONG WINAPI DispatchMessage(const MSG FAR* lpmsg) {
 BOOL WINAPI PostMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (hwnd == kBroadcast) {
         if (!Desktop()) return FALSE;
-        for (Window* t : Desktop()->children) Q().posted.push_back(Make(t->hwnd, uMsg, wParam, lParam));
+        for (Window* t : Desktop()->children) Q().posted.push_back(MakeMessage(t->hwnd, uMsg, wParam, lParam));
         return TRUE;
     }
     if (hwnd && !Find(hwnd)) return FALSE;
-    Q().posted.push_back(Make(hwnd, uMsg, wParam, lParam));
+    Q().posted.push_back(MakeMessage(hwnd, uMsg, wParam, lParam));
     return TRUE;
 }
 

@@ -83,13 +83,7 @@ bool AnyTimerReady() {
 bool TakeTimer(HWND filter, MSG& msg, bool remove) {
     for (Timer& t : T().list) {
         if (!t.ready || (filter && t.hwnd != filter)) continue;
-        msg = MSG{};
-        msg.hwnd = t.hwnd;
-        msg.message = WM_TIMER;
-        msg.wParam = t.id;
-        msg.lParam = reinterpret_cast<LPARAM>(t.proc);
-        msg.time = static_cast<DWORD>(Now());
-        msg.pt = CursorPos();
+        msg = MakeMessage(t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc));
         if (remove) t.ready = false;
         return true;
     }

@@ -95,6 +95,8 @@ Window* WindowAt(int x, int y, bool skipDisabledChildren);  // null: the desktop
 
 // ------------------------------------------------------------ messages
 LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// A queue message stamped with the present time and pointer position.
+MSG MakeMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 void PurgeQueue(HWND hwnd);
 void ResetQueue();
 // Input as the devices give it: queued behind earlier input.
