@@ -5,6 +5,7 @@
 
 #include "win16.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -68,5 +69,23 @@ bool DecodeIcon(HICON hicon, IconImage& out);
 // drawn by GDI itself. Icons are platform objects: never listed as live.
 HICON CreateIconFromImage(const BYTE* image, DWORD size);
 HICON StockIcon(WORD id);
+
+// Appends to `out` the parts of `r` outside `cut`, at most four: the bands
+// above and below the overlap at full width, then the pieces left and right
+// of it. For any rectangle type with int left, top, right and bottom that
+// can be built from those four (clip pieces here, regions in USER).
+template <class R>
+void SubtractInto(const R& r, const R& cut, std::vector<R>& out) {
+    const int l = std::max(r.left, cut.left), t = std::max(r.top, cut.top);
+    const int rt = std::min(r.right, cut.right), b = std::min(r.bottom, cut.bottom);
+    if (rt <= l || b <= t) {
+        out.push_back(r);
+        return;
+    }
+    if (r.top < t) out.push_back(R{r.left, r.top, r.right, t});
+    if (b < r.bottom) out.push_back(R{r.left, b, r.right, r.bottom});
+    if (r.left < l) out.push_back(R{r.left, t, l, b});
+    if (rt < r.right) out.push_back(R{rt, t, r.right, b});
+}
 
 }  // namespace w16::gdi

@@ -87,17 +87,7 @@ void AddDisjoint(std::vector<IRect>& out, IRect r) {
     std::vector<IRect> parts{r};
     for (const IRect& o : out) {
         std::vector<IRect> next;
-        for (const IRect& p : parts) {
-            IRect x = Intersect(p, o);
-            if (x.Empty()) {
-                next.push_back(p);
-                continue;
-            }
-            if (p.top < x.top) next.push_back({p.left, p.top, p.right, x.top});
-            if (x.bottom < p.bottom) next.push_back({p.left, x.bottom, p.right, p.bottom});
-            if (p.left < x.left) next.push_back({p.left, x.top, x.left, x.bottom});
-            if (x.right < p.right) next.push_back({x.right, x.top, p.right, x.bottom});
-        }
+        for (const IRect& p : parts) SubtractInto(p, o, next);
         parts.swap(next);
         if (parts.empty()) return;
     }
