@@ -1,69 +1,39 @@
 // Whole runs of the launcher, headless: saver and configure mode end with
 // the exit status the module gives.
-#include <gtest/gtest.h>
+#include "e2e/launcher_run.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+using launcher_test::Sandbox;
 
 class SpineRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/zorbel-e2e-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        fs::create_directories(dir_ / "windows");
-        fs::create_directories(dir_ / "runtime");
+        // The real saver, not the test one; no default Windows folder
+        // outside the sandbox either.
+        box_.SetEnv("XDG_CONFIG_HOME", box_.Path("config"));
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void WriteFile(const std::string& name, const std::string& text)
     {
-        std::ofstream(dir_ / name) << text;
+        launcher_test::WriteFile(box_.Path(name), text);
     }
 
-    // Runs the launcher with the arguments and returns its exit status, or
-    // -1 when it did not exit normally. A run that hangs is killed by the
-    // alarm it carries.
+    // Runs the launcher headless with the arguments and returns its exit
+    // status.
     int Run(std::vector<std::string> args)
     {
-        std::string launcher = std::string(ZORBEL_BIN_DIR) + "/zorbel";
-        args.insert(args.begin(), {launcher, "--headless", "--windows-dir",
-                                   (dir_ / "windows").string()});
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("XDG_RUNTIME_DIR", (dir_ / "runtime").c_str(), 1);
-            setenv("XDG_CONFIG_HOME", dir_.c_str(), 1);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            alarm(120);
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid)
-            return -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        args.insert(args.begin(), "--headless");
+        return box_.Run(box_.Args(args, false)).status;
     }
 
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::string Path(const std::string& name) const { return box_.Path(name); }
 
-    fs::path dir_;
+    Sandbox box_;
 };
 
 // No --for: only the key can end this run.
