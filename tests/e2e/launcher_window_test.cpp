@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <fcntl.h>
 
 #include <X11/Xlib.h>
@@ -227,26 +228,38 @@ bool LogBecomes(const std::string& path, const std::string& want) {
 const char kActivated[] = "WM_ACTIVATEAPP 1\nWM_NCACTIVATE 1\nWM_ACTIVATE 1\n";
 const char kDeactivated[] = "WM_NCACTIVATE 0\nWM_ACTIVATE 0\nWM_ACTIVATEAPP 0\n";
 
-TEST(LauncherWindow, CloseRequestOfTheWindowManagerReachesTheSaverAsSystemCommand) {
-    Sandbox box;
-    ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
-    PrivateX x(box);
-    ASSERT_FALSE(x.Display().empty()) << ReadFile(box.Path("xvfb.log"));
-    UseDisplay(box, x);
-    XClient wm(x.Display());
-    ASSERT_TRUE(wm.Connected());
+// Each test's own private X server, the saver's environment set for it, and
+// a client of it that acts as the window manager.
+class LauncherWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
+        x_.emplace(box);
+        ASSERT_FALSE(x_->Display().empty()) << ReadFile(box.Path("xvfb.log"));
+        UseDisplay(box, *x_);
+        wm_.emplace(x_->Display());
+        ASSERT_TRUE(wm_->Connected());
+    }
 
+    XClient& wm() { return *wm_; }
+
+    Sandbox box;
+    std::optional<PrivateX> x_;
+    std::optional<XClient> wm_;
+};
+
+TEST_F(LauncherWindow, CloseRequestOfTheWindowManagerReachesTheSaverAsSystemCommand) {
     std::string log = box.Path("messages.log");
     pid_t saver = StartBounded(box, {"--window", "/s", "/log", log});
     ASSERT_GT(saver, 0);
     Window w = 0;
-    ASSERT_TRUE(WaitFor([&] { return (w = wm.SaverWindow()) != 0; })) << "no saver window";
+    ASSERT_TRUE(WaitFor([&] { return (w = wm().SaverWindow()) != 0; })) << "no saver window";
     ASSERT_TRUE(LogBecomes(log, kActivated)) << ReadFile(log);
 
     // Default processing of SC_CLOSE closes the test saver's window, which
     // ends it; the close request comes once, though SDL reports it twice
     // (the window's close, then the quit).
-    wm.RequestClose(w);
+    wm().RequestClose(w);
     Result run = box.Wait(saver, "saver");
     EXPECT_EQ(run.status, 0) << run.err;
     std::string got = ReadFile(log);
@@ -257,22 +270,15 @@ TEST(LauncherWindow, CloseRequestOfTheWindowManagerReachesTheSaverAsSystemComman
 
 // The real saver refuses the close request: it goes on drawing in its
 // window until a key ends it.
-TEST(LauncherWindow, RealSaverRefusesTheCloseRequestOfTheWindowManager) {
-    Sandbox box;
-    ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
+TEST_F(LauncherWindow, RealSaverRefusesTheCloseRequestOfTheWindowManager) {
     ASSERT_FALSE(FindProgram("xwd").empty()) << "xwd is not installed";
-    PrivateX x(box);
-    ASSERT_FALSE(x.Display().empty()) << ReadFile(box.Path("xvfb.log"));
-    UseDisplay(box, x);
-    XClient wm(x.Display());
-    ASSERT_TRUE(wm.Connected());
 
     pid_t saver = StartBounded(box, {"--window", "/s"}, false);
     ASSERT_GT(saver, 0);
     Window w = 0;
-    ASSERT_TRUE(WaitFor([&] { return (w = wm.SaverWindow()) != 0; })) << "no saver window";
+    ASSERT_TRUE(WaitFor([&] { return (w = wm().SaverWindow()) != 0; })) << "no saver window";
 
-    wm.RequestClose(w);
+    wm().RequestClose(w);
     // Once the request is with the saver's connection, every picture it shows
     // comes from a round of its loop that has read it. Three new pictures in
     // a row, the last a second or more after the request: it was handled,
@@ -296,7 +302,7 @@ TEST(LauncherWindow, RealSaverRefusesTheCloseRequestOfTheWindowManager) {
     });
     ASSERT_FALSE(ended) << "the saver ended on the close request: " << ReadFile(box.Path("saver.err"));
     EXPECT_TRUE(drawing) << changes << " new pictures after the close request";
-    EXPECT_TRUE(wm.Viewable(w));
+    EXPECT_TRUE(wm().Viewable(w));
 
     Result key = box.Run({FindProgram("xdotool"), "key", "space"}, "key");
     EXPECT_EQ(key.status, 0) << key.err;
@@ -304,51 +310,34 @@ TEST(LauncherWindow, RealSaverRefusesTheCloseRequestOfTheWindowManager) {
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
-TEST(LauncherWindow, FocusGoingToAnotherProgramDeactivatesTheSaverAndComingBackActivatesIt) {
-    Sandbox box;
-    ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
-    PrivateX x(box);
-    ASSERT_FALSE(x.Display().empty()) << ReadFile(box.Path("xvfb.log"));
-    UseDisplay(box, x);
-    XClient wm(x.Display());
-    ASSERT_TRUE(wm.Connected());
-
+TEST_F(LauncherWindow, FocusGoingToAnotherProgramDeactivatesTheSaverAndComingBackActivatesIt) {
     std::string log = box.Path("messages.log");
     pid_t saver = StartBounded(box, {"--window", "/s", "/log", log});
     ASSERT_GT(saver, 0);
     Window w = 0;
-    ASSERT_TRUE(WaitFor([&] { return (w = wm.SaverWindow()) != 0; })) << "no saver window";
+    ASSERT_TRUE(WaitFor([&] { return (w = wm().SaverWindow()) != 0; })) << "no saver window";
     ASSERT_TRUE(LogBecomes(log, kActivated)) << ReadFile(log);
-    Window other = wm.OwnWindow();
+    Window other = wm().OwnWindow();
 
-    wm.Focus(w);
-    wm.Focus(other);
+    wm().Focus(w);
+    wm().Focus(other);
     std::string want = std::string(kActivated) + kDeactivated;
     EXPECT_TRUE(LogBecomes(log, want)) << ReadFile(log);
-    wm.Focus(w);
+    wm().Focus(w);
     want += kActivated;
     EXPECT_TRUE(LogBecomes(log, want)) << ReadFile(log);
 
     // Still the saver: its window there, and a key ends it.
-    EXPECT_TRUE(wm.Viewable(w));
+    EXPECT_TRUE(wm().Viewable(w));
     Result key = box.Run({FindProgram("xdotool"), "key", "space"}, "key");
     EXPECT_EQ(key.status, 0) << key.err;
     Result run = box.Wait(saver, "saver");
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
-TEST(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {
-    Sandbox box;
-    ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
+TEST_F(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {
     ASSERT_FALSE(FindProgram("xdotool").empty()) << "xdotool is not installed";
     ASSERT_FALSE(FindProgram("xwd").empty()) << "xwd is not installed";
-    PrivateX x(box);
-    ASSERT_FALSE(x.Display().empty()) << ReadFile(box.Path("xvfb.log"));
-    box.SetEnv("DISPLAY", x.Display());
-    // The session bus library keeps a buffer for the life of the process;
-    // under the leak checker that is not the saver's leak.
-    launcher_test::WriteFile(box.Path("lsan.supp"), "leak:libdbus-1.so\n");
-    box.SetEnv("LSAN_OPTIONS", "suppressions=" + box.Path("lsan.supp"));
 
     // Bounded, so a saver that does not end on the key fails instead of hanging.
     std::vector<std::string> saverArgs = box.Args({"--window", "/s"});
