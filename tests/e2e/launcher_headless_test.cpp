@@ -2,15 +2,14 @@
 // recording, timed input, the end of a run, the leak check and the
 // one-copy lock.
 #include "e2e/launcher_run.h"
+#include "platform/display/image_io.h"
 
 #include <gif_lib.h>
-#include <png.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -29,33 +28,15 @@ struct Picture {
 
 Picture ReadPngFile(const std::string& path) {
     Picture p;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return p;
-    image.format = PNG_FORMAT_BGRA;
-    p.px.resize(static_cast<std::size_t>(image.width) * image.height);
-    if (png_image_finish_read(&image, nullptr, p.px.data(), 0, nullptr)) {
-        p.width = static_cast<int>(image.width);
-        p.height = static_cast<int>(image.height);
-        for (std::uint32_t& v : p.px)
-            v &= 0xFFFFFFu;
-    }
+    std::string error;
+    if (!w16::display::ReadPng(path, p.width, p.height, p.px, error))
+        ADD_FAILURE() << error;
     return p;
 }
 
 void WritePngFile(const std::string& path, int w, int h, const std::vector<std::uint32_t>& px) {
-    std::vector<std::uint32_t> bgra(px);
-    for (std::uint32_t& v : bgra)
-        v |= 0xFF000000u;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(w);
-    image.height = static_cast<png_uint_32>(h);
-    image.format = PNG_FORMAT_BGRA;
-    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, bgra.data(), 0, nullptr));
+    std::string error;
+    ASSERT_TRUE(w16::display::WritePng(path, w, h, px, error)) << error;
 }
 
 // An animated GIF played to its end: the frames' boxes and delays, and the
