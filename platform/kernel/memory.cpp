@@ -59,6 +59,15 @@ std::string HandleText(HGLOBAL h) {
     return buf;
 }
 
+// The live block a call was given; a handle that is none is the caller's
+// fault, reported under the call's name.
+Block* LiveBlock(Heap& h, HGLOBAL hglb, const char* call) {
+    Block* b = Find(h, hglb);
+    if (!b && hglb)
+        ReportMisuse(std::string(call) + " of a handle that is not a live block (" + HandleText(hglb) + ")");
+    return b;
+}
+
 struct Registration {
     Registration() {
         RegisterLister("global", [](std::vector<LiveResource>& out) {
@@ -106,11 +115,8 @@ HGLOBAL WINAPI GlobalAlloc(UINT fuAlloc, DWORD cbAlloc) {
 HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hglb, DWORD cbNewSize, UINT fuAlloc) {
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    Block* b = Find(h, hglb);
-    if (!b) {
-        if (hglb) ReportMisuse("GlobalReAlloc of a handle that is not a live block (" + HandleText(hglb) + ")");
-        return 0;
-    }
+    Block* b = LiveBlock(h, hglb, "GlobalReAlloc");
+    if (!b) return 0;
     if (fuAlloc & GMEM_MODIFY) {
         // Changes the block's attributes only.
         b->flags = (b->flags & ~(GMEM_MOVEABLE | GMEM_DISCARDABLE)) | (fuAlloc & (GMEM_MOVEABLE | GMEM_DISCARDABLE));
@@ -135,12 +141,8 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hglb) {
     if (!hglb) return 0;
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    auto it = h.blocks.find(hglb);
-    if (it == h.blocks.end()) {
-        ReportMisuse("GlobalFree of a handle that is not a live block (" + HandleText(hglb) + ")");
-        return hglb;
-    }
-    Block* b = it->second.get();
+    Block* b = LiveBlock(h, hglb, "GlobalFree");
+    if (!b) return hglb;
     // Freed anyway, as the classic platform does, but it is the caller's fault.
     if (b->locks > 0) {
         ReportMisuse("GlobalFree of block " + HandleText(hglb) + " while it is locked " + std::to_string(b->locks) +
@@ -148,7 +150,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hglb) {
     }
     h.byAddress.erase(reinterpret_cast<std::uintptr_t>(b->bytes.get()));
     FreeHandle(hglb);
-    h.blocks.erase(it);
+    h.blocks.erase(hglb);
     return 0;
 }
 
@@ -156,11 +158,8 @@ void FAR* WINAPI GlobalLock(HGLOBAL hglb) {
     if (!hglb) return nullptr;
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    Block* b = Find(h, hglb);
-    if (!b) {
-        ReportMisuse("GlobalLock of a handle that is not a live block (" + HandleText(hglb) + ")");
-        return nullptr;
-    }
+    Block* b = LiveBlock(h, hglb, "GlobalLock");
+    if (!b) return nullptr;
     ++b->locks;
     return b->bytes.get();
 }
@@ -169,11 +168,8 @@ BOOL WINAPI GlobalUnlock(HGLOBAL hglb) {
     if (!hglb) return FALSE;
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    Block* b = Find(h, hglb);
-    if (!b) {
-        ReportMisuse("GlobalUnlock of a handle that is not a live block (" + HandleText(hglb) + ")");
-        return FALSE;
-    }
+    Block* b = LiveBlock(h, hglb, "GlobalUnlock");
+    if (!b) return FALSE;
     if (b->locks == 0) {
         ReportMisuse("GlobalUnlock of block " + HandleText(hglb) + ", which is not locked");
         return FALSE;
