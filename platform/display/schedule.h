@@ -32,7 +32,6 @@ public:
     // already.
     bool EndTaskOnce(std::uint64_t now);
     bool EndRequested() const { return endAt_.has_value(); }
-    std::uint64_t EndRequestedAt() const { return endAt_.value_or(0); }
     // The earlier of `next` and the end of the task's grace after it was
     // asked to end; `overdue` says why the task must be stopped when the
     // grace has run out at `now`, and stays empty otherwise.
