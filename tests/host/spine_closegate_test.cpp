@@ -25,15 +25,24 @@ w16::driver::Options CursorAt(int x, int y)
     return options;
 }
 
+// A saver started with the given control.ini and with every call of one
+// kind failing from the start, after the first `skip` of them.
+std::unique_ptr<w16::driver::Session> StartFailing(w16::driver::Options options,
+                                                   const std::string& ini, const char* call,
+                                                   int skip = 0)
+{
+    auto session = std::make_unique<w16::driver::Session>(std::move(options));
+    WriteControlIni(*session, ini);
+    session->FailNext(call, 1000, skip);
+    session->Start();
+    return session;
+}
+
 // A protected saver whose password prompt cannot come up: every attempt is
 // refused, whatever dialogs the module carries.
 std::unique_ptr<w16::driver::Session> StartRefusing(w16::driver::Options options)
 {
-    auto session = std::make_unique<w16::driver::Session>(std::move(options));
-    WriteControlIni(*session, kProtected);
-    session->FailNext("DialogBox", 1000);
-    session->Start();
-    return session;
+    return StartFailing(std::move(options), kProtected, "DialogBox");
 }
 
 // The window appears under the cursor, wherever it is, and the mouse
@@ -249,21 +258,20 @@ TEST(SpineCloseGate, ProtectedSaverFailsClosed)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.value << " " << k.call);
-        w16::driver::Session s(SaverOptions());
-        WriteControlIni(s, SaverSettings(std::string("PWProtected=") + k.value + "\n"));
-        s.FailNext(k.call, 1000, k.skip);
-        s.Start();
-        HWND hwnd = SaverWindow(s);
+        auto s = StartFailing(SaverOptions(),
+                              SaverSettings(std::string("PWProtected=") + k.value + "\n"), k.call,
+                              k.skip);
+        HWND hwnd = SaverWindow(*s);
         ASSERT_NE(hwnd, 0);
-        s.Key(VK_ESCAPE);
-        s.ButtonDown(0, kX, kY);
-        s.MouseMove(10, 10);
-        s.MouseMove(200, 200);
-        s.Send(hwnd, WM_ACTIVATEAPP, 0, 0);
-        EXPECT_FALSE(s.Finished());
-        EXPECT_EQ(s.Focus(), hwnd);
-        EXPECT_EQ(s.Send(hwnd, WM_NCACTIVATE, 0, 0), 0);  // back to idle
-        EXPECT_EQ(s.EndTask(), 0);
+        s->Key(VK_ESCAPE);
+        s->ButtonDown(0, kX, kY);
+        s->MouseMove(10, 10);
+        s->MouseMove(200, 200);
+        s->Send(hwnd, WM_ACTIVATEAPP, 0, 0);
+        EXPECT_FALSE(s->Finished());
+        EXPECT_EQ(s->Focus(), hwnd);
+        EXPECT_EQ(s->Send(hwnd, WM_NCACTIVATE, 0, 0), 0);  // back to idle
+        EXPECT_EQ(s->EndTask(), 0);
     }
 }
 
