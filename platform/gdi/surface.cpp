@@ -84,6 +84,10 @@ void MergeDamage(std::vector<RECT>& list, std::size_t limit) {
 
 // Appends `r` minus every rectangle already in `out`.
 void AddDisjoint(std::vector<IRect>& out, IRect r) {
+    if (out.empty()) {
+        out.push_back(r);
+        return;
+    }
     std::vector<IRect> parts{r};
     for (const IRect& o : out) {
         std::vector<IRect> next;
@@ -160,6 +164,12 @@ Pieces ClipPieces(const Target& t, IRect r) {
     if (r.Empty()) return out;
     if (!t.clip) {
         out.push_back(r);
+        return out;
+    }
+    if (t.clip->size() == 1) {
+        // The usual clip of a window nothing covers: one rectangle, no pieces to keep apart.
+        IRect x = Intersect(r, FromRect(t.clip->front()));
+        if (!x.Empty()) out.push_back(x);
         return out;
     }
     std::vector<IRect> parts;
