@@ -100,7 +100,6 @@ void DrawNonClient(Window* w, const Region& screenClip, int activeState) {
 
 void SaveBitsUnder(Window* w) {
     w->savedBits.clear();
-    w->savedValid = false;
     if (!gdi::HaveScreen()) return;
     gdi::Surface& s = gdi::Screen();
     Rect r = WindowRectScreen(w).Intersect({0, 0, s.width, s.height});
@@ -110,11 +109,10 @@ void SaveBitsUnder(Window* w) {
     for (int y = r.top; y < r.bottom; ++y)
         std::memcpy(w->savedBits.data() + static_cast<std::size_t>(y - r.top) * r.Width(), s.Row(y) + r.left,
                     static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
-    w->savedValid = true;
 }
 
 bool RestoreBitsUnder(Window* w) {
-    if (!w->savedValid || w->savedBits.empty() || !gdi::HaveScreen()) return false;
+    if (w->savedBits.empty() || !gdi::HaveScreen()) return false;
     gdi::Surface& s = gdi::Screen();
     const Rect sr = w->savedRect;
     if (sr.right > s.width || sr.bottom > s.height) return false;
@@ -132,7 +130,6 @@ bool RestoreBitsUnder(Window* w) {
         s.AddDamage(r.ToRECT());
     }
     w->savedBits.clear();
-    w->savedValid = false;
     return true;
 }
 
@@ -141,10 +138,9 @@ void DiscardSavedBits(const Rect& screenArea, const Window* onlyAbove, const Win
     auto above = onlyAbove ? std::find(order.begin(), order.end(), onlyAbove) : order.end();
     for (auto it = order.begin(); it != order.end(); ++it) {
         Window* x = *it;
-        if (x == except || !x->savedValid || !x->savedRect.Intersects(screenArea)) continue;
+        if (x == except || x->savedBits.empty() || !x->savedRect.Intersects(screenArea)) continue;
         if (onlyAbove && (above == order.end() || it <= above || IsDescendant(x, onlyAbove))) continue;
         x->savedBits.clear();
-        x->savedValid = false;
     }
 }
 

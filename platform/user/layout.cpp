@@ -66,7 +66,6 @@ bool ShowInternal(HWND hwnd, bool show, bool activate, bool notify) {
         NotifyScreenChanged();
     }
     w->savedBits.clear();
-    w->savedValid = false;
     ActivationMovesOn(hwnd);
     if (onScreen) LayoutChangedAt(area);
     return was;
@@ -130,7 +129,6 @@ void BringToTop(Window* w) {
         changed = true;
         // What it used to cover was painted since its bits were saved.
         x->savedBits.clear();
-        x->savedValid = false;
         DrawNonClient(x, gained);
         Invalidate(x, gained, true, true);
     }

@@ -52,9 +52,8 @@ struct Window {
     bool eraseNeeded = false;
     unsigned paintCount = 0;         // BeginPaint calls, to spot unhandled WM_PAINT
 
-    std::vector<std::uint32_t> savedBits;  // CS_SAVEBITS: the screen under the window
+    std::vector<std::uint32_t> savedBits;  // CS_SAVEBITS: the screen under the window; empty when none is kept
     Rect savedRect;                        // screen coordinates
-    bool savedValid = false;
 
     bool destroying = false;
 };

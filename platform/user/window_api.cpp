@@ -205,7 +205,6 @@ void WINAPI MoveWindow(HWND hwnd, INT16 nLeft, INT16 nTop, INT16 nWidth, INT16 n
         DiscardSavedBits(before, nullptr, nullptr);
         DiscardSavedBits(after, nullptr, nullptr);
         w->savedBits.clear();
-        w->savedValid = false;
         if (fRepaint) {
             ExposeBelow(before, w);
             InvalidateAll(w, true);
