@@ -6,8 +6,6 @@
 //   or 0xFF and a WORD resource id) and a BYTE count of extra bytes.
 #include "rc.h"
 
-#include <cctype>
-#include <cstring>
 
 namespace rc {
 namespace {
@@ -51,14 +49,6 @@ struct ClassName {
 const ClassName kClassNames[] = {{"BUTTON", kButton},       {"EDIT", kEdit},           {"STATIC", kStatic},
                                  {"LISTBOX", kListBox},     {"SCROLLBAR", kScrollBar}, {"COMBOBOX", kComboBox}};
 
-bool EqualNoCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i]) return false;
-    }
-    return true;
-}
-
 // A value that must fit a 16-bit field, signed or not.
 std::uint16_t Word16(Parser& p, const char* what) {
     const Token& t = p.Peek();
@@ -89,9 +79,7 @@ void PutText(Bytes& b, Parser& p) {
         PutString(b, t.text);
     } else if (t.kind == Token::Ident && !BuiltinConstant(t.text)) {
         p.Next();
-        std::string name = t.text;
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        PutString(b, name);
+        PutString(b, Upper(t.text));
     } else {
         std::uint16_t id = Word16(p, "a control text or resource id");
         Put8(b, 0xFF);
@@ -153,7 +141,7 @@ Item GenericControl(Parser& p) {
     if (cls.empty()) Fail(ct, "empty control class");
     bool predefined = false;
     for (const ClassName& c : kClassNames) {
-        if (EqualNoCase(cls, c.name)) {
+        if (Upper(cls) == c.name) {
             it.cls.push_back(c.code);
             predefined = true;
         }

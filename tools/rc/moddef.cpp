@@ -23,11 +23,6 @@ struct Word {
     bool quoted = false;
 };
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 std::vector<Word> SplitWords(const std::string& line, const std::string& file, int number) {
     std::vector<Word> out;
     std::size_t i = 0;

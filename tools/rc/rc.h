@@ -18,6 +18,8 @@ struct Error : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 [[noreturn]] void Fail(const std::string& file, int line, const std::string& message);
+// Names and keywords are read without regard to case: compared and stored in capitals.
+std::string Upper(std::string s);
 
 struct Token {
     enum Kind { Ident, Number, String, Punct, End };

@@ -3,7 +3,6 @@
 #include "rc.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -86,8 +85,7 @@ ResName Parser::Name(const char* what) {
         Next();
         if (t.text.empty()) Fail(t, std::string("empty ") + what);
         n.isId = false;
-        n.name = t.text;
-        for (char& c : n.name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        n.name = Upper(t.text);
         return n;
     }
     Fail(t, std::string("expected ") + what + (t.kind == Token::End ? " at end of file" : ", found '" + t.text + "'"));

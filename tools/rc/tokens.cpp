@@ -13,6 +13,11 @@ void Fail(const std::string& file, int line, const std::string& message) {
 
 void Fail(const Token& at, const std::string& message) { Fail(at.file, at.line, message); }
 
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
 bool Token::IsWord(const char* word) const {
     if (kind != Ident || text.size() != std::strlen(word)) return false;
     for (std::size_t i = 0; i < text.size(); ++i) {
