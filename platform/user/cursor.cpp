@@ -31,10 +31,8 @@ Cursors& C() {
     return c;
 }
 
-std::string ResourceKey(LPCSTR name) {
-    if (IS_INTRESOURCE(name)) return "#" + std::to_string(static_cast<unsigned>(reinterpret_cast<uintptr_t>(name)));
-    return ClassKey(name);
-}
+// Resources are named like classes: "#id" or the folded name.
+std::string ResourceKey(LPCSTR name) { return ClassKey(name); }
 
 bool IsStockCursorId(WORD id) { return (id >= 32512 && id <= 32516) || (id >= 32640 && id <= 32651); }
 
