@@ -26,11 +26,6 @@ struct DibInfo {
     std::uint32_t lut32[256];
 };
 
-std::uint32_t QuadPixel(const RGBQUAD& q) {
-    return (static_cast<std::uint32_t>(q.rgbRed) << 16) | (static_cast<std::uint32_t>(q.rgbGreen) << 8) |
-           q.rgbBlue;
-}
-
 // Fills `info` from the header; false when the header cannot be drawn.
 bool ReadHeader(DC& dc, const BITMAPINFO* bmi, UINT colorUse, DibInfo& info) {
     const BITMAPINFOHEADER& h = bmi->bmiHeader;
@@ -61,9 +56,7 @@ bool ReadHeader(DC& dc, const BITMAPINFO* bmi, UINT colorUse, DibInfo& info) {
     for (unsigned i = 0; i < n; ++i) {
         std::uint32_t px;
         if (colorUse == DIB_RGB_COLORS) {
-            RGBQUAD q;
-            std::memcpy(&q, table + 4 * i, sizeof q);
-            px = QuadPixel(q);
+            px = PixelOfBgr(table + 4 * i);
         } else {
             WORD idx;
             std::memcpy(&idx, table + 2 * i, sizeof idx);
@@ -131,19 +124,8 @@ public:
     }
 
 private:
-    int Index(const std::uint8_t* row, int x) const {
-        switch (info_.bpp) {
-        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-        case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
-        default: return row[x];
-        }
-    }
-
-    std::uint32_t Pixel32(const std::uint8_t* row, int x) const {
-        if (info_.bpp <= 8) return info_.lut32[Index(row, x)];
-        const std::uint8_t* p = row + static_cast<std::size_t>(x) * (info_.bpp / 8);
-        return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
-    }
+    int Index(const std::uint8_t* row, int x) const { return DibIndex(row, info_.bpp, x); }
+    std::uint32_t Pixel32(const std::uint8_t* row, int x) const { return DibPixel(row, info_.bpp, x, info_.lut32); }
 
     const DibInfo& info_;
     const std::uint8_t* bits_;

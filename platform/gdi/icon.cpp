@@ -12,18 +12,6 @@ namespace {
 
 constexpr int kStockSize = 32;
 
-std::uint32_t IconPixel(const std::uint8_t* row, int bpp, int x, const std::uint32_t* lut) {
-    switch (bpp) {
-    case 1: return lut[(row[x >> 3] >> (7 - (x & 7))) & 1];
-    case 4: return lut[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
-    case 8: return lut[row[x]];
-    default: {
-        const std::uint8_t* p = row + static_cast<std::size_t>(x) * (bpp / 8);
-        return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
-    }
-    }
-}
-
 // --- stock pictures, drawn on a 32x32 grid
 struct Canvas {
     Icon icon;
@@ -112,10 +100,7 @@ HICON CreateIconFromImage(const BYTE* image, DWORD size) {
     const std::size_t need = h.biSize + colors * 4 + xorStride * ht + andStride * ht;
     if (need > size) return 0;
     std::uint32_t lut[256] = {};
-    for (std::size_t i = 0; i < colors; ++i) {
-        const BYTE* q = image + h.biSize + 4 * i;
-        lut[i] = (static_cast<std::uint32_t>(q[2]) << 16) | (static_cast<std::uint32_t>(q[1]) << 8) | q[0];
-    }
+    for (std::size_t i = 0; i < colors; ++i) lut[i] = PixelOfBgr(image + h.biSize + 4 * i);
     const BYTE* xorBits = image + h.biSize + colors * 4;
     const BYTE* andBits = xorBits + xorStride * ht;
     auto icon = std::make_unique<Icon>();
@@ -129,7 +114,7 @@ HICON CreateIconFromImage(const BYTE* image, DWORD size) {
         const BYTE* ar = andBits + andStride * (ht - 1 - y);
         for (int x = 0; x < w; ++x) {
             std::size_t at = static_cast<std::size_t>(y) * w + x;
-            icon->xorPx[at] = IconPixel(xr, bpp, x, lut);
+            icon->xorPx[at] = DibPixel(xr, bpp, x, lut);
             icon->andMask[at] = (ar[x >> 3] >> (7 - (x & 7))) & 1;
         }
     }

@@ -163,4 +163,23 @@ IPoint ToLogical(const DCState& st, int x, int y);
 std::uint32_t MonoOf(COLORREF c);  // nearest of black (0) and white (1)
 std::uint32_t SurfacePixel(const Surface& s, COLORREF c);
 
+// Packed DIB rows (bitmaps and icon images): 0x00RRGGBB of the blue, green
+// and red bytes at `p`, as pixels and colour-table entries store them; the
+// colour-table index of pixel `x` in a row of 1, 4 or 8 bits per pixel; and
+// pixel `x` of a row of any depth, through `lut` for 8 bits or fewer.
+inline std::uint32_t PixelOfBgr(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[0];
+}
+inline int DibIndex(const std::uint8_t* row, int bpp, int x) {
+    switch (bpp) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
+    case 4: return (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+    default: return row[x];
+    }
+}
+inline std::uint32_t DibPixel(const std::uint8_t* row, int bpp, int x, const std::uint32_t* lut) {
+    if (bpp <= 8) return lut[DibIndex(row, bpp, x)];
+    return PixelOfBgr(row + static_cast<std::size_t>(x) * (bpp / 8));
+}
+
 }  // namespace w16::gdi
