@@ -3,16 +3,17 @@
 
 #include "win16.h"
 
+#include <functional>
+#include <string>
+
+namespace w16 {
+struct Module;
+}
+
 namespace w16::detail {
 
 // Drops the resource handles of a module that is being unloaded.
 void ForgetModuleResources(HINSTANCE module);
-
-}  // namespace w16::detail
-
-#include <string>
-
-namespace w16::detail {
 
 // `dir`/`name`, or the entry of `dir` whose name matches `name` without
 // regard to case when there is no exact match (names from modules are
@@ -21,16 +22,6 @@ std::string FindInDir(const std::string& dir, const std::string& name);
 
 // The folder part of a path ("" when it has none).
 std::string DirName(const std::string& path);
-
-}  // namespace w16::detail
-
-#include <functional>
-
-namespace w16 {
-struct Module;
-}
-
-namespace w16::detail {
 
 // Calls fn for every loaded module, under the registry's lock.
 void ForEachModule(const std::function<void(Module&)>& fn);
