@@ -1,6 +1,8 @@
 // region.cpp - rectangle and region arithmetic.
 #include "user/region.h"
 
+#include "gdi/device.h"
+
 #include <algorithm>
 
 namespace w16::user {
@@ -8,19 +10,6 @@ namespace w16::user {
 namespace {
 
 INT16 Clamp16(int v) { return static_cast<INT16>(std::clamp(v, -32768, 32767)); }
-
-// Appends the parts of `r` outside `cut` to `out`.
-void SubtractInto(const Rect& r, const Rect& cut, std::vector<Rect>& out) {
-    Rect x = r.Intersect(cut);
-    if (x.Empty()) {
-        out.push_back(r);
-        return;
-    }
-    if (r.top < x.top) out.push_back({r.left, r.top, r.right, x.top});
-    if (x.bottom < r.bottom) out.push_back({r.left, x.bottom, r.right, r.bottom});
-    if (r.left < x.left) out.push_back({r.left, x.top, x.left, x.bottom});
-    if (x.right < r.right) out.push_back({x.right, x.top, r.right, x.bottom});
-}
 
 }  // namespace
 
@@ -64,7 +53,7 @@ void Region::Add(const Rect& r) {
     std::vector<Rect> parts{r};
     for (const Rect& have : rects_) {
         std::vector<Rect> next;
-        for (const Rect& p : parts) SubtractInto(p, have, next);
+        for (const Rect& p : parts) gdi::SubtractInto(p, have, next);
         parts.swap(next);
         if (parts.empty()) return;
     }
@@ -79,7 +68,7 @@ void Region::Subtract(const Rect& r) {
     if (r.Empty() || rects_.empty()) return;
     std::vector<Rect> next;
     next.reserve(rects_.size() + 4);
-    for (const Rect& have : rects_) SubtractInto(have, r, next);
+    for (const Rect& have : rects_) gdi::SubtractInto(have, r, next);
     rects_.swap(next);
 }
 
