@@ -28,12 +28,13 @@ LRESULT CALLBACK BenchWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     return DefWindowProc(hwnd, msg, wParam, lParam);
 }
 
-// A seed whose first draw gives two crawlers.
+// A seed whose first draw gives two crawlers; the saver seeds its own
+// generator again when it builds the crawlers.
 std::uint16_t TwoCrawlerSeed()
 {
-    for (std::uint32_t s = 1;; ++s) {
-        std::uint32_t state = s * 214013u + 2531011u;
-        if (((state >> 16) & 0x7FFF) % 2 == 1) return std::uint16_t(s);
+    for (std::uint16_t s = 1;; ++s) {
+        SeedCrawlerRandom(s);
+        if (DrawCrawlerRandom() % 2 == 1) return s;
     }
 }
 
