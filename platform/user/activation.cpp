@@ -2,6 +2,7 @@
 // WM_NCACTIVATE, WM_ACTIVATE, WM_KILLFOCUS and WM_SETFOCUS in the classic
 // order. A window that answers WM_NCACTIVATE(FALSE) with 0 keeps its
 // activation.
+#include "user/queue.h"
 #include "user/window.h"
 
 namespace w16::user {

@@ -1,10 +1,13 @@
 // classes.cpp - window classes: RegisterClass, UnregisterClass and the
 // lookup CreateWindow uses (the instance's own classes, then global ones).
+#include "user/classes.h"
 #include "user/window.h"
 
 #include "kernel/ansi.h"
+#include "kernel/core.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace w16::user {
 

@@ -1,12 +1,16 @@
 // cursor.cpp - cursors and icons: LoadCursor, SetCursor, ShowCursor and
 // LoadIcon. Both are platform objects, made once and never listed.
-#include "user/window.h"
+#include "user/classes.h"
+#include "user/queue.h"
 #include "user/system.h"
+
+#include "kernel/core.h"
 
 #include "gdi/device.h"
 
 #include <cstring>
 #include <map>
+#include <memory>
 
 namespace w16::user {
 

@@ -1,4 +1,7 @@
 // defproc.cpp - DefWindowProc, the default processing of a message.
+#include "user/classes.h"
+#include "user/paint.h"
+#include "user/queue.h"
 #include "user/window.h"
 
 #include <algorithm>

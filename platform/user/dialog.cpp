@@ -1,6 +1,6 @@
 // dialog.cpp - dialog boxes. The dialog manager is not built yet: no dialog
 // can be created, so DialogBox gives -1 as it does for a missing template.
-#include "user/window.h"
+#include "kernel/core.h"
 
 using namespace w16;
 

@@ -1,6 +1,7 @@
 // frames.cpp - what USER draws itself, straight into the screen: window
 // frames and captions, the desktop, and the bits kept under CS_SAVEBITS
 // windows.
+#include "user/paint.h"
 #include "user/window.h"
 
 #include "gdi/device.h"

@@ -2,7 +2,10 @@
 // UnhookWindowsHook, DefHookProc and CallMsgFilter. Each installed hook has
 // a 32-bit name; SetWindowsHook returns the name of the hook installed
 // before, which the hook passes to DefHookProc to call it.
+#include "user/queue.h"
 #include "user/window.h"
+
+#include "kernel/core.h"
 
 #include <algorithm>
 

@@ -1,7 +1,8 @@
 // keyboard.cpp - keys: the key-state tables, key messages as the keyboard
 // makes them, TranslateMessage, and typing text.
-#include "user/window.h"
+#include "user/queue.h"
 #include "user/system.h"
+#include "user/window.h"
 
 #include <array>
 #include <cstring>

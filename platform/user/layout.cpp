@@ -1,5 +1,8 @@
 // layout.cpp - windows coming onto the screen, leaving it and changing
 // place in the z-order, with what that means for the pixels around them.
+#include "user/classes.h"
+#include "user/paint.h"
+#include "user/queue.h"
 #include "user/window.h"
 
 #include <algorithm>

@@ -2,8 +2,12 @@
 // to the window under the pointer, double-clicks for CS_DBLCLKS classes,
 // WM_SETCURSOR before each mouse message, and the WM_MOUSEMOVE that comes
 // when the windows under a still pointer change.
-#include "user/window.h"
+#include "user/classes.h"
+#include "user/queue.h"
 #include "user/system.h"
+#include "user/window.h"
+
+#include "kernel/core.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,6 +1,10 @@
 // paint.cpp - update regions, WM_PAINT and the display DCs USER hands out:
 // BeginPaint/EndPaint and GetDC/ReleaseDC, clipped to what shows.
+#include "user/paint.h"
+#include "user/queue.h"
 #include "user/window.h"
+
+#include "kernel/core.h"
 
 #include "gdi/device.h"
 

@@ -1,6 +1,11 @@
 // queue.cpp - the task's message queue: posted messages and input first,
 // WM_QUIT, then WM_PAINT when nothing else is queued, WM_TIMER last.
+#include "user/queue.h"
+#include "user/classes.h"
+#include "user/paint.h"
 #include "user/window.h"
+
+#include "kernel/core.h"
 
 #include <deque>
 #include <map>

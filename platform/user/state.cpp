@@ -1,9 +1,14 @@
 // state.cpp - the window registry, the desktop window and the geometry of
 // the window tree on the screen.
+#include "user/classes.h"
+#include "user/queue.h"
 #include "user/window.h"
+
+#include "kernel/core.h"
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 namespace w16::user {
 

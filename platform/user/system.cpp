@@ -1,7 +1,12 @@
 // system.cpp - USER's side towards the hosts: start and stop, the idle
 // call, the system's requests to close, and what the hosts may inspect.
 #include "user/system.h"
+#include "user/classes.h"
+#include "user/paint.h"
+#include "user/queue.h"
 #include "user/window.h"
+
+#include "kernel/core.h"
 
 #include "gdi/device.h"
 

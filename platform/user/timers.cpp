@@ -1,7 +1,10 @@
 // timers.cpp - SetTimer and KillTimer. A timer ticks on the platform's
 // system tick: its interval is rounded up to whole ticks. A tick that falls
 // due while the task is busy is remembered once; ticks are not queued up.
+#include "user/queue.h"
 #include "user/window.h"
+
+#include "kernel/core.h"
 
 #include <algorithm>
 #include <cstdio>

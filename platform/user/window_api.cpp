@@ -1,5 +1,8 @@
 // window_api.cpp - what a module reads and changes of a window: words and
 // longs, text, geometry, visibility, enabling, and finding windows.
+#include "user/classes.h"
+#include "user/paint.h"
+#include "user/queue.h"
 #include "user/window.h"
 
 #include "kernel/ansi.h"

@@ -1,5 +1,10 @@
 // windows.cpp - creating and destroying windows.
+#include "user/classes.h"
+#include "user/paint.h"
+#include "user/queue.h"
 #include "user/window.h"
+
+#include "kernel/core.h"
 
 #include <algorithm>
 
