@@ -6,13 +6,9 @@
 //   or 0xFF and a WORD resource id) and a BYTE count of extra bytes.
 #include "rc.h"
 
-
 namespace rc {
 namespace {
 
-constexpr std::uint32_t kChild = 0x40000000, kVisible = 0x10000000, kTabStop = 0x00010000,
-                        kGroup = 0x00020000, kBorder = 0x00800000, kCaption = 0x00C00000,
-                        kSetFont = 0x40;
 constexpr std::uint8_t kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kListBox = 0x83, kScrollBar = 0x84,
                        kComboBox = 0x85;
 
@@ -24,22 +20,22 @@ struct ControlKind {
 };
 
 const ControlKind kControls[] = {
-    {"LTEXT", kStatic, 0x0 | kGroup, true},
-    {"RTEXT", kStatic, 0x2 | kGroup, true},
-    {"CTEXT", kStatic, 0x1 | kGroup, true},
-    {"PUSHBUTTON", kButton, 0x0 | kTabStop, true},
-    {"DEFPUSHBUTTON", kButton, 0x1 | kTabStop, true},
-    {"CHECKBOX", kButton, 0x2 | kTabStop, true},
-    {"AUTOCHECKBOX", kButton, 0x3 | kTabStop, true},
-    {"RADIOBUTTON", kButton, 0x4 | kTabStop, true},
-    {"STATE3", kButton, 0x5 | kTabStop, true},
-    {"AUTO3STATE", kButton, 0x6 | kTabStop, true},
-    {"GROUPBOX", kButton, 0x7, true},
-    {"AUTORADIOBUTTON", kButton, 0x9 | kTabStop, true},
-    {"EDITTEXT", kEdit, 0x0 | kBorder | kTabStop, false},
-    {"LISTBOX", kListBox, 0x1 | kBorder, false},
-    {"COMBOBOX", kComboBox, 0x1 | kTabStop, false},
-    {"SCROLLBAR", kScrollBar, 0x0, false},
+    {"LTEXT", kStatic, SS_LEFT | WS_GROUP, true},
+    {"RTEXT", kStatic, SS_RIGHT | WS_GROUP, true},
+    {"CTEXT", kStatic, SS_CENTER | WS_GROUP, true},
+    {"PUSHBUTTON", kButton, BS_PUSHBUTTON | WS_TABSTOP, true},
+    {"DEFPUSHBUTTON", kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, true},
+    {"CHECKBOX", kButton, BS_CHECKBOX | WS_TABSTOP, true},
+    {"AUTOCHECKBOX", kButton, BS_AUTOCHECKBOX | WS_TABSTOP, true},
+    {"RADIOBUTTON", kButton, BS_RADIOBUTTON | WS_TABSTOP, true},
+    {"STATE3", kButton, BS_3STATE | WS_TABSTOP, true},
+    {"AUTO3STATE", kButton, BS_AUTO3STATE | WS_TABSTOP, true},
+    {"GROUPBOX", kButton, BS_GROUPBOX, true},
+    {"AUTORADIOBUTTON", kButton, BS_AUTORADIOBUTTON | WS_TABSTOP, true},
+    {"EDITTEXT", kEdit, ES_LEFT | WS_BORDER | WS_TABSTOP, false},
+    {"LISTBOX", kListBox, LBS_NOTIFY | WS_BORDER, false},
+    {"COMBOBOX", kComboBox, CBS_SIMPLE | WS_TABSTOP, false},
+    {"SCROLLBAR", kScrollBar, SBS_HORZ, false},
 };
 
 struct ClassName {
@@ -118,7 +114,7 @@ Item KeywordControl(Parser& p, const ControlKind& kind, bool isIcon) {
     it.id = Word16(p, "a control id");
     p.Expect(",", "','");
     Rect(p, it, isIcon);
-    std::uint32_t base = kChild | kVisible | (isIcon ? 0x3u : kind.style);
+    std::uint32_t base = WS_CHILD | WS_VISIBLE | (isIcon ? SS_ICON : kind.style);
     it.style = p.Accept(",") ? Style(p, base) : base;
     return it;
 }
@@ -151,7 +147,7 @@ Item GenericControl(Parser& p) {
         PutString(it.cls, cls);
     }
     p.Expect(",", "','");
-    it.style = Style(p, kChild | kVisible);
+    it.style = Style(p, WS_CHILD | WS_VISIBLE);
     p.Expect(",", "','");
     Rect(p, it, false);
     return it;
@@ -161,13 +157,13 @@ Item GenericControl(Parser& p) {
 
 Resource ParseDialog(Parser& p, ResName name, std::uint16_t flags) {
     Resource r;
-    r.type.id = RT_DIALOG;
+    r.type.id = TypeId(RT_DIALOG);
     r.name = std::move(name);
     r.flags = flags;
 
     Item frame;
     Rect(p, frame, false);
-    std::uint32_t style = 0x80880000;  // WS_POPUP | WS_BORDER | WS_SYSMENU
+    std::uint32_t style = WS_POPUPWINDOW;
     bool haveCaption = false, haveFont = false;
     std::string caption, face;
     std::uint16_t pointSize = 0;
@@ -205,8 +201,8 @@ Resource ParseDialog(Parser& p, ResName name, std::uint16_t flags) {
             Fail(t, t.kind == Token::End ? "DIALOG has no BEGIN" : "unknown dialog statement '" + t.text + "'");
         }
     }
-    if (haveCaption) style |= kCaption;
-    if (haveFont) style |= kSetFont;
+    if (haveCaption) style |= WS_CAPTION;
+    if (haveFont) style |= DS_SETFONT;
 
     std::vector<Item> items;
     for (;;) {
@@ -241,7 +237,7 @@ Resource ParseDialog(Parser& p, ResName name, std::uint16_t flags) {
     b.insert(b.end(), menu.begin(), menu.end());
     b.insert(b.end(), cls.begin(), cls.end());
     PutString(b, caption);
-    if (style & kSetFont) {
+    if (style & DS_SETFONT) {
         Put16(b, pointSize);
         PutString(b, face);
     }

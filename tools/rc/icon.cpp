@@ -22,7 +22,7 @@ std::vector<Resource> IconResources(const Bytes& file, const ResName& name, std:
 
     std::vector<Resource> out;
     Resource group;
-    group.type.id = RT_GROUP_ICON;
+    group.type.id = TypeId(RT_GROUP_ICON);
     group.name = name;
     Put16(group.data, 0);
     Put16(group.data, 1);
@@ -34,7 +34,7 @@ std::vector<Resource> IconResources(const Bytes& file, const ResName& name, std:
             Fail(at, what + ": image " + std::to_string(i + 1) + " lies outside the file");
         if (nextImageId == 0) Fail(at, "too many icon images");
         Resource image;
-        image.type.id = RT_ICON;
+        image.type.id = TypeId(RT_ICON);
         image.name.id = nextImageId;
         image.data.assign(file.begin() + offset, file.begin() + offset + size);
 

@@ -2,6 +2,8 @@
 // and module-definition parsers, the binary formats and the writer.
 #pragma once
 
+#include "win16.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -112,10 +114,9 @@ struct Resource {
     Bytes data;
 };
 
-constexpr std::uint16_t RT_ICON = 3, RT_BITMAP = 2, RT_DIALOG = 5, RT_STRING = 6, RT_RCDATA = 10,
-                        RT_GROUP_ICON = 14;
-constexpr std::uint16_t RF_MOVEABLE = 0x0010, RF_PURE = 0x0020, RF_PRELOAD = 0x0040,
-                        RF_DISCARDABLE = 0x1000;
+// Resource types and memory flags (W16_RF_*) are win16.h's; a type there
+// is a MAKEINTRESOURCE pointer, and the table stores its number.
+inline std::uint16_t TypeId(LPCSTR type) { return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(type)); }
 
 struct Script {
     std::vector<Resource> resources;

@@ -93,13 +93,13 @@ ResName Parser::Name(const char* what) {
 
 std::uint16_t Parser::MemoryFlags(std::uint16_t flags) {
     for (;;) {
-        if (AcceptWord("PRELOAD")) flags |= RF_PRELOAD;
-        else if (AcceptWord("LOADONCALL")) flags &= ~RF_PRELOAD;
-        else if (AcceptWord("MOVEABLE")) flags |= RF_MOVEABLE;
-        else if (AcceptWord("FIXED")) flags &= ~(RF_MOVEABLE | RF_DISCARDABLE);
-        else if (AcceptWord("DISCARDABLE")) flags |= RF_DISCARDABLE | RF_MOVEABLE;
-        else if (AcceptWord("PURE") || AcceptWord("SHARED")) flags |= RF_PURE;
-        else if (AcceptWord("IMPURE") || AcceptWord("NONSHARED")) flags &= ~RF_PURE;
+        if (AcceptWord("PRELOAD")) flags |= W16_RF_PRELOAD;
+        else if (AcceptWord("LOADONCALL")) flags &= ~W16_RF_PRELOAD;
+        else if (AcceptWord("MOVEABLE")) flags |= W16_RF_MOVEABLE;
+        else if (AcceptWord("FIXED")) flags &= ~(W16_RF_MOVEABLE | W16_RF_DISCARDABLE);
+        else if (AcceptWord("DISCARDABLE")) flags |= W16_RF_DISCARDABLE | W16_RF_MOVEABLE;
+        else if (AcceptWord("PURE") || AcceptWord("SHARED")) flags |= W16_RF_PURE;
+        else if (AcceptWord("IMPURE") || AcceptWord("NONSHARED")) flags &= ~W16_RF_PURE;
         else return flags;
     }
 }
@@ -132,7 +132,7 @@ public:
         // String blocks in id order, after the other resources.
         for (auto& [block, strings] : strings_) {
             Resource r;
-            r.type.id = RT_STRING;
+            r.type.id = TypeId(RT_STRING);
             r.name.id = block;
             r.flags = stringFlags_[block];
             for (const std::string* s : strings) {
@@ -178,14 +178,14 @@ private:
             Icon(name, kind);
         } else if (kind.IsWord("DIALOG")) {
             p_.Next();
-            std::uint16_t flags = p_.MemoryFlags(RF_MOVEABLE | RF_PURE | RF_DISCARDABLE);
+            std::uint16_t flags = p_.MemoryFlags(W16_RF_MOVEABLE | W16_RF_PURE | W16_RF_DISCARDABLE);
             Add(ParseDialog(p_, name, flags), kind);
         } else if (kind.IsWord("BITMAP")) {
             p_.Next();
             Bitmap(name, kind);
         } else if (kind.IsWord("RCDATA")) {
             p_.Next();
-            Custom(name, ResName{true, RT_RCDATA, {}}, kind);
+            Custom(name, ResName{true, TypeId(RT_RCDATA), {}}, kind);
         } else if (kind.IsWord("MENU") || kind.IsWord("ACCELERATORS") || kind.IsWord("CURSOR") ||
                    kind.IsWord("VERSIONINFO") || kind.IsWord("FONT") || kind.IsWord("DIALOGEX")) {
             Fail(kind, "resources of type " + kind.text + " are not supported");
@@ -198,7 +198,7 @@ private:
     }
 
     void StringTable(const Token& at) {
-        std::uint16_t flags = p_.MemoryFlags(RF_MOVEABLE | RF_PURE | RF_DISCARDABLE);
+        std::uint16_t flags = p_.MemoryFlags(W16_RF_MOVEABLE | W16_RF_PURE | W16_RF_DISCARDABLE);
         if (!p_.AcceptBegin()) Fail(p_.Peek(), "expected BEGIN after STRINGTABLE");
         while (!p_.AcceptEndBlock()) {
             const Token& t = p_.Peek();
@@ -220,24 +220,24 @@ private:
     }
 
     void Icon(const ResName& name, const Token& at) {
-        std::uint16_t flags = p_.MemoryFlags(RF_MOVEABLE | RF_PURE | RF_DISCARDABLE);
+        std::uint16_t flags = p_.MemoryFlags(W16_RF_MOVEABLE | W16_RF_PURE | W16_RF_DISCARDABLE);
         const Token& ft = p_.Peek();
         Bytes file = DataFile(p_.String("an icon file name"), ft);
         std::vector<Resource> parts = IconResources(file, name, nextIconId_, ft);
         // The group takes the statement's flags; images are never pure.
         parts.back().flags = flags;
-        for (std::size_t i = 0; i + 1 < parts.size(); ++i) parts[i].flags = flags & ~RF_PURE;
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) parts[i].flags = flags & ~W16_RF_PURE;
         for (Resource& r : parts) Add(std::move(r), at);
     }
 
     void Bitmap(const ResName& name, const Token& at) {
-        std::uint16_t flags = p_.MemoryFlags(RF_MOVEABLE | RF_PURE);
+        std::uint16_t flags = p_.MemoryFlags(W16_RF_MOVEABLE | W16_RF_PURE);
         const Token& ft = p_.Peek();
         Bytes file = DataFile(p_.String("a bitmap file name"), ft);
         // A bitmap resource is the file without its 14-byte file header.
         if (file.size() < 14 + 12 || file[0] != 'B' || file[1] != 'M') Fail(ft, "'" + ft.text + "' is not a bitmap file");
         Resource r;
-        r.type.id = RT_BITMAP;
+        r.type.id = TypeId(RT_BITMAP);
         r.name = name;
         r.flags = flags;
         r.data.assign(file.begin() + 14, file.end());
@@ -250,7 +250,7 @@ private:
         Resource r;
         r.type = type;
         r.name = name;
-        r.flags = p_.MemoryFlags(RF_MOVEABLE | RF_PURE);
+        r.flags = p_.MemoryFlags(W16_RF_MOVEABLE | W16_RF_PURE);
         if (p_.Peek().kind == Token::String) {
             const Token& ft = p_.Peek();
             r.data = DataFile(p_.String("a file name"), ft);
