@@ -574,6 +574,12 @@ W16API BOOL WINAPI EqualRect(const RECT FAR *lprc1, const RECT FAR *lprc2);
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
 #define WM_NEXTDLGCTL 0x0028
+#define WM_SETFONT 0x0030
+#define WM_GETFONT 0x0031
+#define WM_CUT 0x0300
+#define WM_COPY 0x0301
+#define WM_PASTE 0x0302
+#define WM_CLEAR 0x0303
 #define WM_USER 0x0400
 
 /* Window styles */
@@ -873,10 +879,60 @@ W16API BOOL WINAPI EqualRect(const RECT FAR *lprc1, const RECT FAR *lprc2);
 #define SBS_VERT 0x0001L
 
 #define DM_SETDEFID (WM_USER + 1)
-#define BM_SETCHECK (WM_USER + 1)
+
+/* What a control tells the dialog manager about itself (WM_GETDLGCODE) */
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_RADIOBUTTON 0x0040
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
+/* Buttons. A check box keeps the state it is given, any 16-bit value, and
+ * BM_GETCHECK reports it back unchanged; any nonzero state shows the mark.
+ * BM_GETSTATE: the check state's low two bits, 0x0004 while pushed in,
+ * 0x0008 while it has the focus. BM_SETSTYLE: wParam the new BS_ kind,
+ * LOWORD(lParam) nonzero to redraw. */
 #define BM_GETCHECK (WM_USER + 0)
+#define BM_SETCHECK (WM_USER + 1)
+#define BM_GETSTATE (WM_USER + 2)
+#define BM_SETSTATE (WM_USER + 3)
+#define BM_SETSTYLE (WM_USER + 4)
+#define BN_CLICKED 0
+#define BN_PAINT 1
+#define BN_HILITE 2
+#define BN_UNHILITE 3
+#define BN_DISABLE 4
+#define BN_DOUBLECLICKED 5
+
+/* Edit fields (single line). EM_GETSEL gives MAKELONG(start, end);
+ * EM_SETSEL takes them in lParam the same way, an end of -1 meaning the
+ * end of the text and a start of -1 no selection. EM_LIMITTEXT: wParam the
+ * most characters the user may enter, 0 the largest limit. EM_REPLACESEL:
+ * lParam the text that replaces the selection. WM_GETTEXT of an
+ * ES_PASSWORD field gives its real text; the screen only ever shows "*". */
+#define EM_GETSEL (WM_USER + 0)
+#define EM_SETSEL (WM_USER + 1)
+#define EM_GETMODIFY (WM_USER + 8)
+#define EM_SETMODIFY (WM_USER + 9)
+#define EM_REPLACESEL (WM_USER + 18)
 #define EM_LIMITTEXT (WM_USER + 21)
+#define EN_SETFOCUS 0x0100
+#define EN_KILLFOCUS 0x0200
+#define EN_CHANGE 0x0300
+#define EN_UPDATE 0x0400
+#define EN_ERRSPACE 0x0500
+#define EN_MAXTEXT 0x0501
+
+/* Static controls: STM_SETICON gives the previous icon; an SS_ICON control
+ * takes the size of its icon. */
 #define STM_SETICON (WM_USER + 0)
+#define STM_GETICON (WM_USER + 1)
 #define MB_OK 0x0000
 #define MB_ICONHAND 0x0010
 #define HELP_CONTEXT 0x0001
@@ -1019,6 +1075,29 @@ W16API HCURSOR WINAPI LoadCursor(HINSTANCE hinst, LPCSTR lpszCursor);
 W16API HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR lpszIcon);
 W16API INT16 WINAPI GetKeyState(INT16 vkey);
 W16API INT16 WINAPI GetAsyncKeyState(INT16 vkey);
+
+/* The caret: one for the system, owned by the window that made it, hidden
+ * when made (ShowCaret shows it). It blinks on the platform clock; a caret
+ * that moves or is shown is on at once. */
+W16API void WINAPI CreateCaret(HWND hwnd, HBITMAP hbmp, INT16 nWidth, INT16 nHeight);
+W16API void WINAPI DestroyCaret(void);
+W16API void WINAPI ShowCaret(HWND hwnd);
+W16API void WINAPI HideCaret(HWND hwnd);
+W16API void WINAPI SetCaretPos(INT16 x, INT16 y);
+W16API void WINAPI GetCaretPos(POINT FAR *lppt);
+W16API void WINAPI SetCaretBlinkTime(UINT uMSeconds);
+W16API UINT WINAPI GetCaretBlinkTime(void);
+
+/* The clipboard: text (CF_TEXT) only. SetClipboardData takes the global
+ * block it is given: the clipboard owns it from then on. The block that
+ * GetClipboardData gives stays valid until the clipboard is closed. */
+#define CF_TEXT 1
+W16API BOOL WINAPI OpenClipboard(HWND hwnd);
+W16API BOOL WINAPI CloseClipboard(void);
+W16API BOOL WINAPI EmptyClipboard(void);
+W16API HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hData);
+W16API HANDLE WINAPI GetClipboardData(UINT uFormat);
+W16API BOOL WINAPI IsClipboardFormatAvailable(UINT uFormat);
 
 /* Dialogs */
 W16API INT16 WINAPI DialogBox(HINSTANCE hinst, LPCSTR lpszDlgTemp, HWND hwndOwner,
