@@ -1,6 +1,7 @@
 // What w16rc made of data/testlib.rc and data/testlib.def, read back from
 // the library's table byte for byte.
 #include "kernel_fixture.h"
+#include "dialog_template_expect.h"
 #include "kernel_testlib.h"
 
 #include <cstring>
@@ -175,4 +176,72 @@ TEST_F(RcTestLib, DialogTemplate) {
     Bytes got = Data(dlg);
     ASSERT_EQ(got.size(), want.b.size());
     for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want.b[i]) << "at byte " << i;
+}
+
+// The platform's reader gives back, field for field, what the scripts say.
+TEST_F(RcTestLib, DialogTemplatesReadBack) {
+    using w16::user::DialogItemTemplate;
+    using w16::user::DialogTemplate;
+    using w16::user::TemplateName;
+    auto item = [](INT16 x, INT16 y, INT16 cx, INT16 cy, WORD id, DWORD style, BYTE code, const char* cls,
+                   TemplateName text) {
+        return DialogItemTemplate{x, y, cx, cy, id, style, code, cls, std::move(text), {}};
+    };
+    auto str = [](const char* s) { return TemplateName{false, 0, s}; };
+    const BYTE button = 0x80, edit = 0x81, stat = 0x82, list = 0x83, scroll = 0x84, combo = 0x85;
+
+    DialogTemplate test;
+    test.style = DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_SETFONT;
+    test.x = 250, test.y = 175, test.cx = 170, test.cy = 96;
+    test.caption = "<name of screensaver>";
+    test.pointSize = 8;
+    test.face = "MS Sans Serif";
+    const DWORD cv = WS_CHILD | WS_VISIBLE;
+    test.items = {
+        item(31, 3, 140, 40, 0xFFFF, cv | SS_LEFT | WS_GROUP, stat, "STATIC",
+             str("The screen saver you are using is password protected.  You must type in the screen saver "
+                 "password to turn off the screen saver.")),
+        item(31, 45, 40, 14, 103, cv | SS_LEFT | WS_GROUP, stat, "STATIC", str("Password:")),
+        item(71, 45, 80, 14, 107, cv | WS_BORDER | WS_TABSTOP | ES_PASSWORD, edit, "EDIT", str("")),
+        item(31, 66, 40, 14, IDOK, cv | WS_TABSTOP | BS_DEFPUSHBUTTON, button, "BUTTON", str("OK")),
+        item(111, 66, 40, 14, IDCANCEL, cv | WS_TABSTOP | BS_PUSHBUTTON, button, "BUTTON", str("Cancel")),
+        item(3, 3, 32, 32, 108, cv | SS_ICON, stat, "STATIC", str("")),
+        item(5, 6, 7, 8, 110, WS_CHILD | WS_TABSTOP, 0, "cpArrow", str("")),
+        item(1, 2, 3, 4, 111, cv | BS_AUTOCHECKBOX | WS_TABSTOP, button, "BUTTON", str("Clear")),
+        item(9, 10, 11, 12, 112, cv | BS_AUTOCHECKBOX, button, "BUTTON", str("&Protected")),
+        item(0, 0, 1, 1, 113, cv | BS_CHECKBOX | WS_TABSTOP, button, "BUTTON", str("Box")),
+        item(0, 0, 1, 1, 114, cv | BS_GROUPBOX, button, "BUTTON", str("Group")),
+        item(3, 3, 0, 0, 115, cv | SS_ICON, stat, "STATIC", TemplateName{true, 100, {}}),
+        item(0, 0, 1, 1, 116, cv | WS_BORDER | WS_TABSTOP | ES_PASSWORD | ES_AUTOHSCROLL, edit, "EDIT", str("")),
+    };
+
+    DialogTemplate plain;
+    plain.style = WS_POPUP;
+    plain.x = -4, plain.y = -2, plain.cx = 60, plain.cy = 30;
+    plain.menu = TemplateName{true, 7, {}};
+    plain.className = "PlainDlg";
+    plain.items = {
+        item(1, 1, 10, 8, 201, cv | SS_RIGHT | WS_GROUP, stat, "STATIC", str("Right")),
+        item(-1, -2, 10, 8, 202, cv | SS_CENTER | WS_GROUP, stat, "STATIC", str("Centre")),
+        item(0, 10, 10, 8, 203, cv | BS_RADIOBUTTON | WS_TABSTOP, button, "BUTTON", str("One")),
+        item(0, 20, 10, 8, 204, cv | LBS_NOTIFY | WS_BORDER, list, "LISTBOX", str("")),
+        item(10, 20, 10, 8, 205, cv | CBS_SIMPLE | WS_TABSTOP, combo, "COMBOBOX", str("")),
+        item(20, 20, 10, 8, 206, cv | SBS_HORZ, scroll, "SCROLLBAR", str("")),
+        item(30, 20, 10, 8, 207, cv | ES_MULTILINE, edit, "EDIT", str("Named")),
+    };
+
+    DialogTemplate menu;
+    menu.style = WS_POPUPWINDOW;
+    menu.cx = 10, menu.cy = 10;
+    menu.menu = str("MAINMENU");
+
+    const std::pair<WORD, const DialogTemplate*> cases[] = {{2001, &test}, {2002, &plain}, {2003, &menu}};
+    for (const auto& [id, want] : cases) {
+        SCOPED_TRACE("dialog " + std::to_string(id));
+        const W16RESOURCE& r = Res(MAKEINTRESOURCE(id), RT_DIALOG);
+        std::string why;
+        std::optional<DialogTemplate> got = w16::user::ReadDialogTemplate(r.lpData, r.cbData, &why);
+        ASSERT_TRUE(got) << why;
+        ExpectSameTemplate(*got, *want);
+    }
 }

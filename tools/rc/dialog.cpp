@@ -1,16 +1,17 @@
-// dialog.cpp - DIALOG statements into the classic 16-bit dialog template:
-//   DWORD style, BYTE item count, WORD x, y, cx, cy, menu, class and caption
-//   strings, and with DS_SETFONT a WORD point size and the face name; then
-//   per item WORD x, y, cx, cy, WORD id, DWORD style, the class (one byte
-//   0x80-0x85 for the predefined classes, else a string), the text (a string,
-//   or 0xFF and a WORD resource id) and a BYTE count of extra bytes.
+// dialog.cpp - DIALOG statements into dialog templates, written by the
+// platform's own template writer (user/dialogs/template.h has the layout).
 #include "rc.h"
+
+#include "user/dialogs/template.h"
 
 namespace rc {
 namespace {
 
-constexpr std::uint8_t kButton = 0x80, kEdit = 0x81, kStatic = 0x82, kListBox = 0x83, kScrollBar = 0x84,
-                       kComboBox = 0x85;
+using w16::user::DialogItemTemplate;
+using w16::user::DialogTemplate;
+using w16::user::TemplateName;
+using w16::user::kClassButton, w16::user::kClassEdit, w16::user::kClassStatic, w16::user::kClassListBox,
+    w16::user::kClassScrollBar, w16::user::kClassComboBox;
 
 struct ControlKind {
     const char* word;
@@ -20,30 +21,23 @@ struct ControlKind {
 };
 
 const ControlKind kControls[] = {
-    {"LTEXT", kStatic, SS_LEFT | WS_GROUP, true},
-    {"RTEXT", kStatic, SS_RIGHT | WS_GROUP, true},
-    {"CTEXT", kStatic, SS_CENTER | WS_GROUP, true},
-    {"PUSHBUTTON", kButton, BS_PUSHBUTTON | WS_TABSTOP, true},
-    {"DEFPUSHBUTTON", kButton, BS_DEFPUSHBUTTON | WS_TABSTOP, true},
-    {"CHECKBOX", kButton, BS_CHECKBOX | WS_TABSTOP, true},
-    {"AUTOCHECKBOX", kButton, BS_AUTOCHECKBOX | WS_TABSTOP, true},
-    {"RADIOBUTTON", kButton, BS_RADIOBUTTON | WS_TABSTOP, true},
-    {"STATE3", kButton, BS_3STATE | WS_TABSTOP, true},
-    {"AUTO3STATE", kButton, BS_AUTO3STATE | WS_TABSTOP, true},
-    {"GROUPBOX", kButton, BS_GROUPBOX, true},
-    {"AUTORADIOBUTTON", kButton, BS_AUTORADIOBUTTON | WS_TABSTOP, true},
-    {"EDITTEXT", kEdit, ES_LEFT | WS_BORDER | WS_TABSTOP, false},
-    {"LISTBOX", kListBox, LBS_NOTIFY | WS_BORDER, false},
-    {"COMBOBOX", kComboBox, CBS_SIMPLE | WS_TABSTOP, false},
-    {"SCROLLBAR", kScrollBar, SBS_HORZ, false},
+    {"LTEXT", kClassStatic, SS_LEFT | WS_GROUP, true},
+    {"RTEXT", kClassStatic, SS_RIGHT | WS_GROUP, true},
+    {"CTEXT", kClassStatic, SS_CENTER | WS_GROUP, true},
+    {"PUSHBUTTON", kClassButton, BS_PUSHBUTTON | WS_TABSTOP, true},
+    {"DEFPUSHBUTTON", kClassButton, BS_DEFPUSHBUTTON | WS_TABSTOP, true},
+    {"CHECKBOX", kClassButton, BS_CHECKBOX | WS_TABSTOP, true},
+    {"AUTOCHECKBOX", kClassButton, BS_AUTOCHECKBOX | WS_TABSTOP, true},
+    {"RADIOBUTTON", kClassButton, BS_RADIOBUTTON | WS_TABSTOP, true},
+    {"STATE3", kClassButton, BS_3STATE | WS_TABSTOP, true},
+    {"AUTO3STATE", kClassButton, BS_AUTO3STATE | WS_TABSTOP, true},
+    {"GROUPBOX", kClassButton, BS_GROUPBOX, true},
+    {"AUTORADIOBUTTON", kClassButton, BS_AUTORADIOBUTTON | WS_TABSTOP, true},
+    {"EDITTEXT", kClassEdit, ES_LEFT | WS_BORDER | WS_TABSTOP, false},
+    {"LISTBOX", kClassListBox, LBS_NOTIFY | WS_BORDER, false},
+    {"COMBOBOX", kClassComboBox, CBS_SIMPLE | WS_TABSTOP, false},
+    {"SCROLLBAR", kClassScrollBar, SBS_HORZ, false},
 };
-
-struct ClassName {
-    const char* name;
-    std::uint8_t code;
-};
-const ClassName kClassNames[] = {{"BUTTON", kButton},       {"EDIT", kEdit},           {"STATIC", kStatic},
-                                 {"LISTBOX", kListBox},     {"SCROLLBAR", kScrollBar}, {"COMBOBOX", kComboBox}};
 
 // A value that must fit a 16-bit field, signed or not.
 std::uint16_t Word16(Parser& p, const char* what) {
@@ -67,49 +61,45 @@ std::uint32_t Style(Parser& p, std::uint32_t base) {
     return v;
 }
 
+INT16 Coordinate(Parser& p, const char* what) { return static_cast<INT16>(Word16(p, what)); }
+
 // The text of a control: a string, or a resource id (icons).
-void PutText(Bytes& b, Parser& p) {
+TemplateName Text(Parser& p) {
     const Token& t = p.Peek();
+    TemplateName out;
     if (t.kind == Token::String) {
         p.Next();
-        PutString(b, t.text);
+        out.text = t.text;
     } else if (t.kind == Token::Ident && !BuiltinConstant(t.text)) {
         p.Next();
-        PutString(b, Upper(t.text));
+        out.text = Upper(t.text);
     } else {
-        std::uint16_t id = Word16(p, "a control text or resource id");
-        Put8(b, 0xFF);
-        Put16(b, id);
+        out.isOrdinal = true;
+        out.ordinal = Word16(p, "a control text or resource id");
     }
+    return out;
 }
 
-struct Item {
-    std::uint16_t x = 0, y = 0, cx = 0, cy = 0, id = 0;
-    std::uint32_t style = 0;
-    Bytes cls;   // encoded class
-    Bytes text;  // encoded text
-};
-
-void Rect(Parser& p, Item& it, bool sizeOptional) {
-    it.x = Word16(p, "x");
+// x, y, cx, cy of the dialog or of an item.
+template <class Box>
+void Rect(Parser& p, Box& it, bool sizeOptional) {
+    it.x = Coordinate(p, "x");
     p.Expect(",", "','");
-    it.y = Word16(p, "y");
+    it.y = Coordinate(p, "y");
     if (sizeOptional && !p.Peek().Is(",")) return;
     p.Expect(",", "','");
-    it.cx = Word16(p, "a width");
+    it.cx = Coordinate(p, "a width");
     if (sizeOptional && !p.Peek().Is(",")) return;
     p.Expect(",", "','");
-    it.cy = Word16(p, "a height");
+    it.cy = Coordinate(p, "a height");
 }
 
-Item KeywordControl(Parser& p, const ControlKind& kind, bool isIcon) {
-    Item it;
-    it.cls.push_back(isIcon ? kStatic : kind.cls);
+DialogItemTemplate KeywordControl(Parser& p, const ControlKind& kind, bool isIcon) {
+    DialogItemTemplate it;
+    it.classCode = isIcon ? kClassStatic : kind.cls;
     if (isIcon || kind.hasText) {
-        PutText(it.text, p);
+        it.text = Text(p);
         p.Expect(",", "','");
-    } else {
-        Put8(it.text, 0);
     }
     it.id = Word16(p, "a control id");
     p.Expect(",", "','");
@@ -119,9 +109,9 @@ Item KeywordControl(Parser& p, const ControlKind& kind, bool isIcon) {
     return it;
 }
 
-Item GenericControl(Parser& p) {
-    Item it;
-    PutText(it.text, p);
+DialogItemTemplate GenericControl(Parser& p) {
+    DialogItemTemplate it;
+    it.text = Text(p);
     p.Expect(",", "','");
     it.id = Word16(p, "a control id");
     p.Expect(",", "','");
@@ -135,17 +125,10 @@ Item GenericControl(Parser& p) {
                                        : "expected a control class, found '" + ct.text + "'");
     }
     if (cls.empty()) Fail(ct, "empty control class");
-    bool predefined = false;
-    for (const ClassName& c : kClassNames) {
-        if (Upper(cls) == c.name) {
-            it.cls.push_back(c.code);
-            predefined = true;
-        }
-    }
-    if (!predefined) {
-        if (ct.kind == Token::Ident) Fail(ct, "unknown control class '" + cls + "' (give a class name as a string)");
-        PutString(it.cls, cls);
-    }
+    it.classCode = w16::user::PredefinedClassCode(cls);
+    if (!it.classCode && ct.kind == Token::Ident)
+        Fail(ct, "unknown control class '" + cls + "' (give a class name as a string)");
+    it.className = cls;
     p.Expect(",", "','");
     it.style = Style(p, WS_CHILD | WS_VISIBLE);
     p.Expect(",", "','");
@@ -161,50 +144,40 @@ Resource ParseDialog(Parser& p, ResName name, std::uint16_t flags) {
     r.name = std::move(name);
     r.flags = flags;
 
-    Item frame;
-    Rect(p, frame, false);
-    std::uint32_t style = WS_POPUPWINDOW;
+    DialogTemplate dlg;
+    Rect(p, dlg, false);
+    dlg.style = WS_POPUPWINDOW;
     bool haveCaption = false, haveFont = false;
-    std::string caption, face;
-    std::uint16_t pointSize = 0;
-    Bytes menu{0}, cls{0};
     for (;;) {
         const Token& t = p.Peek();
         if (p.AcceptWord("STYLE")) {
-            style = Style(p, 0);
+            dlg.style = Style(p, 0);
         } else if (p.AcceptWord("CAPTION")) {
-            caption = p.String("a caption");
+            dlg.caption = p.String("a caption");
             haveCaption = true;
         } else if (p.AcceptWord("FONT")) {
-            pointSize = Word16(p, "a point size");
+            dlg.pointSize = Word16(p, "a point size");
             p.Expect(",", "','");
-            face = p.String("a font name");
+            dlg.face = p.String("a font name");
             haveFont = true;
         } else if (p.AcceptWord("MENU")) {
-            menu.clear();
             ResName m = p.Name("a menu name");
-            if (m.isId) {
-                Put8(menu, 0xFF);
-                Put16(menu, m.id);
-            } else {
-                PutString(menu, m.name);
-            }
+            dlg.menu = m.isId ? TemplateName{true, m.id, {}} : TemplateName{false, 0, m.name};
         } else if (p.AcceptWord("CLASS")) {
-            cls.clear();
             const Token& ct = p.Peek();
             if (ct.kind != Token::String && ct.kind != Token::Ident) Fail(ct, "expected a class name");
             p.Next();
-            PutString(cls, ct.text);
+            dlg.className = ct.text;
         } else if (p.AcceptBegin()) {
             break;
         } else {
             Fail(t, t.kind == Token::End ? "DIALOG has no BEGIN" : "unknown dialog statement '" + t.text + "'");
         }
     }
-    if (haveCaption) style |= WS_CAPTION;
-    if (haveFont) style |= DS_SETFONT;
+    if (haveCaption) dlg.style |= WS_CAPTION;
+    if (haveFont) dlg.style |= DS_SETFONT;
 
-    std::vector<Item> items;
+    std::vector<DialogItemTemplate>& items = dlg.items;
     for (;;) {
         const Token& t = p.Peek();
         if (p.AcceptEndBlock()) break;
@@ -227,31 +200,7 @@ Resource ParseDialog(Parser& p, ResName name, std::uint16_t flags) {
         if (items.size() > 255) Fail(t, "a dialog holds at most 255 controls");
     }
 
-    Bytes& b = r.data;
-    Put32(b, style);
-    Put8(b, static_cast<std::uint32_t>(items.size()));
-    Put16(b, frame.x);
-    Put16(b, frame.y);
-    Put16(b, frame.cx);
-    Put16(b, frame.cy);
-    b.insert(b.end(), menu.begin(), menu.end());
-    b.insert(b.end(), cls.begin(), cls.end());
-    PutString(b, caption);
-    if (style & DS_SETFONT) {
-        Put16(b, pointSize);
-        PutString(b, face);
-    }
-    for (const Item& it : items) {
-        Put16(b, it.x);
-        Put16(b, it.y);
-        Put16(b, it.cx);
-        Put16(b, it.cy);
-        Put16(b, it.id);
-        Put32(b, it.style);
-        b.insert(b.end(), it.cls.begin(), it.cls.end());
-        b.insert(b.end(), it.text.begin(), it.text.end());
-        Put8(b, 0);
-    }
+    w16::user::WriteDialogTemplate(dlg, r.data);
     return r;
 }
 

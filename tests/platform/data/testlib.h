@@ -9,6 +9,8 @@
 #define IDS_SECOND (IDS_FIRST + 1)
 #define IDS_LAST 1017
 #define DLG_TEST 2001
+#define DLG_PLAIN 2002
+#define DLG_MENU 2003
 #define ID_ICON 100
 #define EDIT_STYLE ES_PASSWORD | ES_AUTOHSCROLL
 #define LOOKS_LIKE_A_FUNCTION(x) ((x) + 1)
