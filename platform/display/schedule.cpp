@@ -8,7 +8,7 @@
 
 namespace w16::display {
 
-Schedule::Schedule(std::uint64_t start, std::vector<start::InputEvent> input,
+Schedule::Schedule(std::uint64_t start, std::vector<TimedInput> input,
                    std::optional<std::uint64_t> runFor)
     : start_(start), input_(std::move(input)) {
     if (runFor)
@@ -18,7 +18,7 @@ Schedule::Schedule(std::uint64_t start, std::vector<start::InputEvent> input,
 bool Schedule::PlayDue(std::uint64_t now) {
     bool did = false;
     while (next_ < input_.size() && start_ + input_[next_].at <= now) {
-        start::PlayInputEvent(input_[next_++]);
+        PlayTimedInput(input_[next_++]);
         did = true;
     }
     if (runEnd_ && now >= *runEnd_ && EndTaskOnce(now))

@@ -3,7 +3,7 @@
 // Shared by the headless and the window host.
 #pragma once
 
-#include "start/input_script.h"
+#include "display/input_script.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,7 +18,7 @@ constexpr std::uint64_t kEndGraceMs = 10000;
 class Schedule {
 public:
     // Times are ms since `start` on the platform clock.
-    Schedule(std::uint64_t start, std::vector<start::InputEvent> input,
+    Schedule(std::uint64_t start, std::vector<TimedInput> input,
              std::optional<std::uint64_t> runFor);
 
     // Plays every input event that is due at `now` and, at the end of the
@@ -39,7 +39,7 @@ public:
 
 private:
     std::uint64_t start_;
-    std::vector<start::InputEvent> input_;
+    std::vector<TimedInput> input_;
     std::size_t next_ = 0;
     std::optional<std::uint64_t> endAt_;   // when EndTask was sent
     std::optional<std::uint64_t> runEnd_;  // platform time of the end of the run

@@ -1,7 +1,7 @@
 // options.cpp - reading the launcher's command line.
 #include "start/options.h"
 
-#include "start/numbers.h"
+#include "display/numbers.h"
 
 #include <cctype>
 #include <cstring>
@@ -9,6 +9,9 @@
 namespace w16::start {
 
 namespace {
+
+using display::LoadInputScript;
+using display::ParseUnsigned;
 
 constexpr int kMaxScreenSide = 16384;
 

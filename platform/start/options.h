@@ -1,7 +1,7 @@
 // options.h - the launcher's options: `zorbel [options] [--] [command line]`.
 #pragma once
 
-#include "start/input_script.h"
+#include "display/input_script.h"
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +20,7 @@ struct LauncherOptions {
     std::string recordPath;     // empty: no recording
     std::optional<std::uint64_t> runFor;  // ms of platform time
     std::string inputPath;
-    std::vector<InputEvent> input;
+    std::vector<display::TimedInput> input;
     std::uint32_t startTicks = 0;
     unsigned timerResolution = 55;
     std::string desktopPath;

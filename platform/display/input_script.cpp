@@ -1,7 +1,7 @@
 // input_script.cpp - reading and playing timed input.
-#include "start/input_script.h"
+#include "display/input_script.h"
 
-#include "start/numbers.h"
+#include "display/numbers.h"
 #include "user/system.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <utility>
 
-namespace w16::start {
+namespace w16::display {
 
 namespace {
 
@@ -56,7 +56,7 @@ int ButtonByName(const std::string& name) {
 }
 
 // One line, without its comment; false and a reason when it cannot be read.
-bool ParseLine(const std::string& line, InputEvent& ev, std::string& why) {
+bool ParseLine(const std::string& line, TimedInput& ev, std::string& why) {
     std::vector<std::string> w = Words(line);
     if (w.size() < 2) {
         why = "expected '<ms> <event> ...'";
@@ -90,12 +90,12 @@ bool ParseLine(const std::string& line, InputEvent& ev, std::string& why) {
             why = "'type' needs the text to type";
             return false;
         }
-        ev.kind = InputEvent::Kind::Type;
+        ev.kind = TimedInput::Kind::Type;
         ev.text = line.substr(pos + 1);
         return true;
     }
     if (verb == "MOVE") {
-        ev.kind = InputEvent::Kind::Move;
+        ev.kind = TimedInput::Kind::Move;
         return point(2);
     }
     if (verb == "CLICK") {
@@ -103,7 +103,7 @@ bool ParseLine(const std::string& line, InputEvent& ev, std::string& why) {
             why = "expected 'click left|right|middle X Y'";
             return false;
         }
-        ev.kind = InputEvent::Kind::Click;
+        ev.kind = TimedInput::Kind::Click;
         return point(3);
     }
     if (verb == "KEY") {
@@ -127,13 +127,13 @@ bool ParseLine(const std::string& line, InputEvent& ev, std::string& why) {
                 break;
             start = plus + 1;
         }
-        ev.kind = InputEvent::Kind::Key;
+        ev.kind = TimedInput::Kind::Key;
         return true;
     }
     if (verb == "DOWN" || verb == "UP") {
         bool down = verb == "DOWN";
         if (w.size() >= 3 && (ev.button = ButtonByName(w[2])) >= 0) {
-            ev.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp;
+            ev.kind = down ? TimedInput::Kind::ButtonDown : TimedInput::Kind::ButtonUp;
             return point(3);
         }
         ev.button = 0;
@@ -142,7 +142,7 @@ bool ParseLine(const std::string& line, InputEvent& ev, std::string& why) {
             why = "expected '" + w[1] + " KEY' or '" + w[1] + " left|right|middle X Y'";
             return false;
         }
-        ev.kind = down ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
+        ev.kind = down ? TimedInput::Kind::KeyDown : TimedInput::Kind::KeyUp;
         ev.keys.push_back(vk);
         return true;
     }
@@ -168,7 +168,7 @@ UINT KeyByName(const std::string& name) {
 }
 
 bool ParseInputScript(const std::string& text, const std::string& name,
-                      std::vector<InputEvent>& events, std::string& error) {
+                      std::vector<TimedInput>& events, std::string& error) {
     events.clear();
     std::istringstream in(text);
     std::string line;
@@ -183,7 +183,7 @@ bool ParseInputScript(const std::string& text, const std::string& name,
             line.erase(hash);
         if (line.find_first_not_of(" \t") == std::string::npos)
             continue;
-        InputEvent ev;
+        TimedInput ev;
         std::string why;
         if (!ParseLine(line, ev, why)) {
             error = name + ":" + std::to_string(number) + ": " + why;
@@ -193,11 +193,11 @@ bool ParseInputScript(const std::string& text, const std::string& name,
         events.push_back(std::move(ev));
     }
     std::stable_sort(events.begin(), events.end(),
-                     [](const InputEvent& a, const InputEvent& b) { return a.at < b.at; });
+                     [](const TimedInput& a, const TimedInput& b) { return a.at < b.at; });
     return true;
 }
 
-bool LoadInputScript(const std::string& path, std::vector<InputEvent>& events, std::string& error) {
+bool LoadInputScript(const std::string& path, std::vector<TimedInput>& events, std::string& error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": cannot be read";
@@ -208,8 +208,8 @@ bool LoadInputScript(const std::string& path, std::vector<InputEvent>& events, s
     return ParseInputScript(text.str(), path, events, error);
 }
 
-void PlayInputEvent(const InputEvent& ev) {
-    using K = InputEvent::Kind;
+void PlayTimedInput(const TimedInput& ev) {
+    using K = TimedInput::Kind;
     switch (ev.kind) {
     case K::Key:
         for (UINT vk : ev.keys)
@@ -238,4 +238,4 @@ void PlayInputEvent(const InputEvent& ev) {
     }
 }
 
-}  // namespace w16::start
+}  // namespace w16::display

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace w16::start {
+namespace w16::display {
 
 inline bool ParseUnsigned(const std::string& text, std::uint64_t max, std::uint64_t& out) {
     if (text.empty() || text.size() > 20)
@@ -33,4 +33,4 @@ inline bool ParseSigned(const std::string& text, std::int64_t min, std::int64_t 
     return true;
 }
 
-}  // namespace w16::start
+}  // namespace w16::display

@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-namespace w16::start {
+namespace w16::display {
 
-struct InputEvent {
+struct TimedInput {
     enum class Kind { Key, KeyDown, KeyUp, Move, Click, ButtonDown, ButtonUp, Type };
     std::uint64_t at = 0;        // ms since the start of the run
     Kind kind = Kind::Key;
@@ -41,10 +41,10 @@ UINT KeyByName(const std::string& name);
 // line is wrong and why in `error` ("<name>:<line>: ..."). Events come out
 // in time order, lines of the same time in the order of the file.
 bool ParseInputScript(const std::string& text, const std::string& name,
-                      std::vector<InputEvent>& events, std::string& error);
-bool LoadInputScript(const std::string& path, std::vector<InputEvent>& events, std::string& error);
+                      std::vector<TimedInput>& events, std::string& error);
+bool LoadInputScript(const std::string& path, std::vector<TimedInput>& events, std::string& error);
 
 // Plays one event through the system's input calls.
-void PlayInputEvent(const InputEvent& event);
+void PlayTimedInput(const TimedInput& event);
 
-}  // namespace w16::start
+}  // namespace w16::display
