@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+// Part of the system interface: exported from libwin16 (which hides
+// everything else) for the hosts, the start-up and the test driver.
+#pragma GCC visibility push(default)
+
 namespace w16::gdi {
 
 // A pixel store: 32-bit 0x00RRGGBB pixels, or 1-bit monochrome (0 black,
@@ -89,3 +93,5 @@ void SubtractInto(const R& r, const R& cut, std::vector<R>& out) {
 }
 
 }  // namespace w16::gdi
+
+#pragma GCC visibility pop

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+// Part of the system interface: exported from libwin16 (which hides
+// everything else) for the hosts, the start-up and the test driver.
+#pragma GCC visibility push(default)
+
 namespace w16 {
 
 // ------------------------------------------------------------- handles
@@ -133,3 +137,5 @@ void ResetPlatform();
 void RegisterReset(std::string name, std::function<void()> reset);
 
 }  // namespace w16
+
+#pragma GCC visibility pop

@@ -3,6 +3,7 @@
 // order. A window that answers WM_NCACTIVATE(FALSE) with 0 keeps its
 // activation.
 #include "user/queue.h"
+#include "user/system.h"
 #include "user/window.h"
 
 namespace w16::user {

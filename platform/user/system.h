@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+// Part of the system interface: exported from libwin16 (which hides
+// everything else) for the hosts, the start-up and the test driver.
+#pragma GCC visibility push(default)
+
 namespace w16::sys {
 
 class Host {
@@ -100,3 +104,5 @@ HICON TaskIcon();  // the class icon of the task's first top-level window, 0 whe
 void StopUser();
 
 }  // namespace w16::sys
+
+#pragma GCC visibility pop
