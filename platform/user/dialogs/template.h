@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+// Exported from libwin16 with the system interface: w16rc builds this
+// layout in too, and the platform's tests read what it writes.
+#pragma GCC visibility push(default)
+
 namespace w16::user {
 
 // The byte that stands for an ordinal where a name could be.
@@ -81,3 +85,5 @@ std::optional<DialogTemplate> ReadDialogTemplate(const BYTE* data, std::size_t s
 void WriteDialogTemplate(const DialogTemplate& dlg, std::vector<BYTE>& out);
 
 }  // namespace w16::user
+
+#pragma GCC visibility pop
