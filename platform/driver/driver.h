@@ -84,6 +84,25 @@ public:
     POINT Cursor() const;
     bool CursorVisible() const;
 
+    // Dialogs and message boxes (driver_dialogs.cpp). A dialog is found by
+    // its template's id or by its caption, topmost first; a control by id.
+    std::optional<sys::DialogInfo> FindDialog(WORD templateId) const;
+    std::optional<sys::DialogInfo> FindDialog(const std::string& caption) const;
+    std::optional<sys::DialogInfo> FindMessageBox() const;
+    HWND DlgItem(HWND dialog, int id);
+    std::string Text(HWND hwnd);         // WM_GETTEXT
+    int CheckState(HWND control);        // BM_GETCHECK
+    bool Enabled(HWND hwnd) const;
+    int FocusId() const;                 // the focused control's id, -1 when the focus is on none
+    // The push button that shows the default frame (0 when none), and the
+    // dialog's default id (DM_GETDEFID, 0 when none).
+    int FramedButton(HWND dialog);
+    int DefaultId(HWND dialog);
+    // Clicks a control in the middle with the left button.
+    void PressButton(HWND dialog, int id);
+    std::string MessageText(HWND box) const;
+    void PressMessageBoxButton(HWND box, int id);
+
     // The task.
     bool Finished() const;
     // Waits for WinMain to return (the task must be on its way: call after

@@ -786,8 +786,7 @@ W16API BOOL WINAPI EqualRect(const RECT FAR *lprc1, const RECT FAR *lprc2);
 #define IDC_IBEAM MAKEINTRESOURCE(32513)
 #define IDC_WAIT MAKEINTRESOURCE(32514)
 
-/* Dialog boxes and controls (the dialog manager arrives with its own issue;
- * until then DialogBox cannot create a dialog and gives -1). */
+/* Dialog boxes and controls */
 #define IDOK 1
 #define IDCANCEL 2
 #define IDABORT 3
@@ -878,7 +877,17 @@ W16API BOOL WINAPI EqualRect(const RECT FAR *lprc1, const RECT FAR *lprc2);
 #define SBS_HORZ 0x0000L
 #define SBS_VERT 0x0001L
 
+/* DM_GETDEFID gives MAKELONG(id, DC_HASDEFID); DM_SETDEFID takes the id of
+ * the push button that becomes the default one. */
+#define DM_GETDEFID (WM_USER + 0)
 #define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
+/* The dialog class keeps DLGWINDOWEXTRA bytes; a dialog procedure that
+ * answers a message with TRUE sets the message's result at DWL_MSGRESULT. */
+#define DLGWINDOWEXTRA 30
+#define DWL_MSGRESULT 0
+#define DWL_DLGPROC 4
+#define DWL_USER 8
 
 /* What a control tells the dialog manager about itself (WM_GETDLGCODE) */
 #define DLGC_WANTARROWS 0x0001
@@ -892,6 +901,7 @@ W16API BOOL WINAPI EqualRect(const RECT FAR *lprc1, const RECT FAR *lprc2);
 #define DLGC_WANTCHARS 0x0080
 #define DLGC_STATIC 0x0100
 #define DLGC_BUTTON 0x2000
+#define WM_CTLCOLOR 0x0019
 
 /* Buttons. A check box keeps the state it is given, any 16-bit value, and
  * BM_GETCHECK reports it back unchanged; any nonzero state shows the mark.
@@ -935,6 +945,8 @@ W16API BOOL WINAPI EqualRect(const RECT FAR *lprc1, const RECT FAR *lprc2);
 #define STM_GETICON (WM_USER + 1)
 #define MB_OK 0x0000
 #define MB_ICONHAND 0x0010
+#define MB_ICONSTOP MB_ICONHAND
+#define MB_ICONEXCLAMATION 0x0030
 #define HELP_CONTEXT 0x0001
 #define HELP_QUIT 0x0002
 
@@ -1103,5 +1115,20 @@ W16API BOOL WINAPI IsClipboardFormatAvailable(UINT uFormat);
 W16API INT16 WINAPI DialogBox(HINSTANCE hinst, LPCSTR lpszDlgTemp, HWND hwndOwner,
                               DLGPROC dlgprc);
 W16API void WINAPI EndDialog(HWND hwndDlg, INT16 nResult);
+/* The default processing of a dialog's messages, behind its procedure. */
+W16API LRESULT WINAPI DefDlgProc(HWND hwndDlg, UINT uMsg, WPARAM wParam, LPARAM lParam);
+W16API HWND WINAPI GetDlgItem(HWND hwndDlg, INT16 idControl);
+/* Copies the control's text cut to cbMax - 1 characters and a terminator;
+ * returns the characters copied. */
+W16API INT16 WINAPI GetDlgItemText(HWND hwndDlg, INT16 idControl, LPSTR lpsz, INT16 cbMax);
+W16API void WINAPI SetDlgItemText(HWND hwndDlg, INT16 idControl, LPCSTR lpsz);
+W16API LRESULT WINAPI SendDlgItemMessage(HWND hwndDlg, INT16 idControl, UINT uMsg, WPARAM wParam,
+                                         LPARAM lParam);
+W16API void WINAPI CheckDlgButton(HWND hwndDlg, INT16 idButton, UINT uCheck);
+W16API UINT WINAPI IsDlgButtonChecked(HWND hwndDlg, INT16 idButton);
+/* A modal message box owned by hwndParent (disabled while it is up):
+ * the text wrapped, an OK button, the stock icon of MB_ICONHAND or
+ * MB_ICONEXCLAMATION. Returns IDOK, 0 when it cannot be made. */
+W16API INT16 WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle);
 
 #endif /* WIN16_H */

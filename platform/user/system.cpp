@@ -2,6 +2,7 @@
 // call, the system's requests to close, and what the hosts may inspect.
 #include "user/system.h"
 #include "user/classes.h"
+#include "user/dialogs/dialog.h"
 #include "user/paint.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -74,6 +75,7 @@ void ResetAll() {
     ResetActivation();
     ResetInput();
     ResetCursors();
+    dlg::ResetDialogs();
     SetDesktopPicture({});
 }
 

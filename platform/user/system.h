@@ -98,7 +98,15 @@ struct WindowInfo {
 std::vector<WindowInfo> TopLevelWindows();
 std::vector<WindowInfo> ChildWindows(HWND parent);
 bool GetWindowInfo(HWND hwnd, WindowInfo& out);
-HICON TaskIcon();  // the class icon of the task's first top-level window, 0 when none
+HICON TaskIcon();
+// The dialogs and message boxes that are up, topmost first.
+struct DialogInfo {
+    HWND hwnd = 0;
+    std::string templateName;  // "#2001", a name in upper case, or empty for a message box
+    bool messageBox = false;
+    std::string messageText;   // a message box's text
+};
+std::vector<DialogInfo> Dialogs();  // the class icon of the task's first top-level window, 0 when none
 
 // Ends USER: destroys what is left, frees the screen.
 void StopUser();
