@@ -39,59 +39,39 @@ Axis MakeAxis(int n, int s0, int sn, bool flip, int first, int limit, int v0, in
     return ax;
 }
 
-// Pixels of a surface in the format of the destination. Monochrome turns
-// into colour as 0 = the destination's text colour, 1 = its background
-// colour; colour turns into monochrome as 1 where it equals the source's
-// background colour.
-class SurfaceSource final : public RowSource {
+// A 32-bit surface as a source: read where it lies at its own size, or
+// taken one pixel at a time through the axis; as monochrome, 1 where a
+// pixel equals the source DC's background colour.
+class ColourSource final : public RowSource {
 public:
-    SurfaceSource(const Surface& s, int offX, int offY, int fullW, int fullH, std::uint32_t text,
-                  std::uint32_t bk, std::uint32_t srcBk)
-        : s_(s), offX_(offX), offY_(offY), fullW_(fullW), fullH_(fullH), text_(text), bk_(bk),
-          srcBk_(srcBk) {}
+    ColourSource(const Surface& s, int offX, int offY, int fullW, int fullH, std::uint32_t srcBk)
+        : s_(s), offX_(offX), offY_(offY), fullW_(fullW), fullH_(fullH), srcBk_(srcBk) {}
 
     int Width() const override { return fullW_; }
     int Height() const override { return fullH_; }
 
-    void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) override {
-        std::size_t row = static_cast<std::size_t>(sy - offY_) * s_.width;
-        if (s_.bitsPerPixel == 32) {
-            const std::uint32_t* p = s_.px.data() + row;
-            if (ax.identity) {
-                std::memcpy(out, p + (ax.src0 + i0 - offX_), sizeof(std::uint32_t) * static_cast<std::size_t>(n));
-            } else {
-                for (int k = 0; k < n; ++k) out[k] = p[ax.Src(i0 + k) - offX_];
-            }
-        } else {
-            const std::uint8_t* p = s_.mono.data() + row;
-            const std::uint32_t c[2] = {text_, bk_};
-            for (int k = 0; k < n; ++k) out[k] = c[p[ax.Src(i0 + k) - offX_] & 1];
-        }
-    }
-
     const std::uint32_t* Pixels32(int sx, int sy) const override {
-        if (s_.bitsPerPixel != 32) return nullptr;
         return s_.px.data() + static_cast<std::size_t>(sy - offY_) * s_.width + (sx - offX_);
     }
 
-    void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) override {
-        std::size_t row = static_cast<std::size_t>(sy - offY_) * s_.width;
-        if (s_.bitsPerPixel == 1) {
-            const std::uint8_t* p = s_.mono.data() + row;
-            if (ax.identity)
-                std::memcpy(out, p + (ax.src0 + i0 - offX_), static_cast<std::size_t>(n));
-            else
-                for (int k = 0; k < n; ++k) out[k] = p[ax.Src(i0 + k) - offX_];
-        } else {
-            const std::uint32_t* p = s_.px.data() + row;
-            for (int k = 0; k < n; ++k) out[k] = p[ax.Src(i0 + k) - offX_] == srcBk_ ? 1 : 0;
+    void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) override {
+        const std::uint32_t* p = Pixels32(offX_, sy);
+        if (ax.identity) {
+            std::memcpy(out, p + (ax.src0 + i0 - offX_), sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+            return;
         }
+        for (int k = 0; k < n; ++k) out[k] = p[ax.Src(i0 + k) - offX_];
+    }
+
+    void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) override {
+        const std::uint32_t* p = Pixels32(offX_, sy);
+        for (int k = 0; k < n; ++k) out[k] = p[ax.Src(i0 + k) - offX_] == srcBk_ ? 1 : 0;
     }
 
 private:
     const Surface& s_;
     int offX_, offY_, fullW_, fullH_;
-    std::uint32_t text_, bk_, srcBk_;
+    std::uint32_t srcBk_;
 };
 
 // A copy of the rectangle [x0, x1) x [y0, y1) of `s`, for a source that is
@@ -150,12 +130,138 @@ BOOL BlitDC(DC& dst, BlitRect d, DC& srcDc, BlitRect s, DWORD rop) {
     // Source pixels outside the copied part are never asked for: the engine
     // only reads inside [0, Width()) x [0, Height()), further cut here to the
     // source rectangle itself, which lies within the part.
-    SurfaceSource src(*from, offX, offY, st.surf->width, st.surf->height, ToPixel(dst.st.text),
-                      ToPixel(dst.st.bk), ToPixel(srcDc.st.bk));
+    if (from->bitsPerPixel == 1) {
+        OneBitSource src(from->mono.data(), from->width, offX, offY, st.surf->width, st.surf->height,
+                         ToPixel(dst.st.text), ToPixel(dst.st.bk));
+        return Blit(dst, d, &src, s, rop);
+    }
+    ColourSource src(*from, offX, offY, st.surf->width, st.surf->height, ToPixel(srcDc.st.bk));
     return Blit(dst, d, &src, s, rop);
 }
 
+// --- running a blit
+// A blit once its path is chosen: the destination surface, where the device
+// rectangle's (0, 0) lies on it, the source (null for operations without
+// one) and how destination pixels map onto it, and the operation.
+struct Job {
+    Surface* surf = nullptr;
+    int bx = 0, by = 0;
+    RowSource* src = nullptr;
+    Axis ax, ay;
+    std::uint8_t rop3 = 0;
+    RopMasks masks;
+
+    std::uint32_t* Row32(int y, int x) const { return surf->px.data() + static_cast<std::size_t>(y) * surf->width + x; }
+    std::uint8_t* Row1(int y, int x) const { return surf->mono.data() + static_cast<std::size_t>(y) * surf->width + x; }
+    // Source row and first source column of a piece's row `y` and column `x` (surface coordinates).
+    int SrcRow(int y) const { return ay.Src(y - by); }
+    int SrcX(int x) const { return ax.src0 + (x - bx); }
+};
+
+// Each loop draws one clipped piece of a job, in surface coordinates.
+using PieceLoop = void (*)(const Job&, const IRect&);
+
+int Width(const IRect& pc) { return pc.right - pc.left; }
+
+// SRCCOPY from 32-bit rows read where they lie, at their own size both ways:
+// rows of a surface lie one stride apart.
+void CopyRows32(const Job& j, const IRect& pc) {
+    const int n = Width(pc);
+    const std::uint32_t* from = j.src->Pixels32(j.SrcX(pc.left), j.SrcRow(pc.top));
+    const std::ptrdiff_t stride =
+        pc.bottom - pc.top > 1 ? j.src->Pixels32(j.SrcX(pc.left), j.SrcRow(pc.top) + 1) - from : 0;
+    for (int y = pc.top; y < pc.bottom; ++y, from += stride)
+        std::memcpy(j.Row32(y, pc.left), from, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+}
+
+// A source that combines its rows at their own size itself: the whole piece
+// in one call when rows are not stretched, else row by row.
+void CombineBlock32(const Job& j, const IRect& pc) {
+    j.src->Combine32(j.SrcRow(pc.top), pc.bottom - pc.top, j.SrcX(pc.left), Width(pc), j.Row32(pc.top, pc.left),
+                     j.surf->width, j.rop3, j.masks.pattern);
+}
+
+void CombineRows32(const Job& j, const IRect& pc) {
+    for (int y = pc.top; y < pc.bottom; ++y)
+        j.src->Combine32(j.SrcRow(y), 1, j.SrcX(pc.left), Width(pc), j.Row32(y, pc.left), 0, j.rop3,
+                         j.masks.pattern);
+}
+
+// SRCCOPY of any other source: converted straight into the destination.
+void FetchRows32(const Job& j, const IRect& pc) {
+    for (int y = pc.top; y < pc.bottom; ++y)
+        j.src->Fetch32(j.SrcRow(y), j.ax, pc.left - j.bx, Width(pc), j.Row32(y, pc.left));
+}
+
+void FetchRows1(const Job& j, const IRect& pc) {
+    for (int y = pc.top; y < pc.bottom; ++y)
+        j.src->Fetch1(j.SrcRow(y), j.ax, pc.left - j.bx, Width(pc), j.Row1(y, pc.left));
+}
+
+// Any operation on 32-bit source rows read where they lie.
+void ApplyInPlace32(const Job& j, const IRect& pc) {
+    for (int y = pc.top; y < pc.bottom; ++y)
+        ApplyRow32(j.Row32(y, pc.left), j.src->Pixels32(j.SrcX(pc.left), j.SrcRow(y)), Width(pc), j.rop3, j.masks);
+}
+
+// The general path, right for every source and operation: each source row
+// converted into a buffer (stretched, mirrored, expanded from one bit),
+// then combined by the row kernels.
+void ApplyFetched32(const Job& j, const IRect& pc) {
+    std::vector<std::uint32_t> buf(static_cast<std::size_t>(Width(pc)));
+    for (int y = pc.top; y < pc.bottom; ++y) {
+        j.src->Fetch32(j.SrcRow(y), j.ax, pc.left - j.bx, Width(pc), buf.data());
+        ApplyRow32(j.Row32(y, pc.left), buf.data(), Width(pc), j.rop3, j.masks);
+    }
+}
+
+void ApplyFetched1(const Job& j, const IRect& pc) {
+    std::vector<std::uint8_t> buf(static_cast<std::size_t>(Width(pc)));
+    for (int y = pc.top; y < pc.bottom; ++y) {
+        j.src->Fetch1(j.SrcRow(y), j.ax, pc.left - j.bx, Width(pc), buf.data());
+        ApplyRow1(j.Row1(y, pc.left), buf.data(), Width(pc), j.rop3, j.masks);
+    }
+}
+
+// Operations without a source: the pattern and the destination only.
+void ApplyNoSource32(const Job& j, const IRect& pc) {
+    for (int y = pc.top; y < pc.bottom; ++y) ApplyRow32(j.Row32(y, pc.left), nullptr, Width(pc), j.rop3, j.masks);
+}
+
+void ApplyNoSource1(const Job& j, const IRect& pc) {
+    for (int y = pc.top; y < pc.bottom; ++y) ApplyRow1(j.Row1(y, pc.left), nullptr, Width(pc), j.rop3, j.masks);
+}
+
+// The loop for a job whose visible part starts at device pixel (i0, j0).
+// One-bit sources (monochrome bitmaps, glyphs) are expanded to the two
+// colours by their Fetch32 and so take the general path with any operation.
+PieceLoop ChooseLoop(const Job& j, int i0, int j0) {
+    const bool mono = j.surf->bitsPerPixel == 1;
+    const bool copy = j.rop3 == 0xCC;
+    if (!j.src) return mono ? ApplyNoSource1 : ApplyNoSource32;
+    if (mono) return copy ? FetchRows1 : ApplyFetched1;
+    const bool inPlace = j.ax.identity && j.src->Pixels32(j.ax.src0 + i0, j.ay.Src(j0)) != nullptr;
+    if (inPlace && copy && j.ay.identity) return CopyRows32;
+    if (!inPlace && j.ax.identity && j.src->Combines32(j.rop3)) return j.ay.identity ? CombineBlock32 : CombineRows32;
+    if (copy) return FetchRows32;
+    return inPlace ? ApplyInPlace32 : ApplyFetched32;
+}
+
 }  // namespace
+
+void OneBitSource::Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) {
+    const std::uint8_t* p = Row(sy);
+    for (int k = 0; k < n; ++k) out[k] = colour_[p[ax.Src(i0 + k)] & 1];
+}
+
+void OneBitSource::Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) {
+    const std::uint8_t* p = Row(sy);
+    if (ax.identity) {
+        std::memcpy(out, p + ax.src0 + i0, static_cast<std::size_t>(n));
+        return;
+    }
+    for (int k = 0; k < n; ++k) out[k] = p[ax.Src(i0 + k)];
+}
 
 BlitRect DeviceRect(const DCState& st, int x, int y, int w, int h) {
     IPoint a = ToDevice(st, x, y);
@@ -164,14 +270,15 @@ BlitRect DeviceRect(const DCState& st, int x, int y, int w, int h) {
 }
 
 BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
-    const std::uint8_t r3 = static_cast<std::uint8_t>((rop >> 16) & 0xFF);
+    Job j;
+    j.rop3 = Rop3(rop);
     Target t = TargetOf(dc);
     if (!t.surf) return FALSE;
-    if (!RopUsesSource(r3)) src = nullptr;
+    if (!RopUsesSource(j.rop3)) src = nullptr;
     else if (!src) return FALSE;
 
     std::uint32_t pattern = 0;
-    if (RopUsesPattern(r3)) {
+    if (RopUsesPattern(j.rop3)) {
         BrushColor bc = ResolveBrush(dc.st.brush);
         if (!bc.valid || bc.hollow) return TRUE;  // a hollow pattern paints nothing
         pattern = SurfacePixel(*t.surf, bc.color);
@@ -181,90 +288,28 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
     Normalize(d.x, d.w, flipX);
     Normalize(d.y, d.h, flipY);
     if (d.w == 0 || d.h == 0) return TRUE;
-    const int bx = d.x + t.ox, by = d.y + t.oy;
-    Surface& surf = *t.surf;
+    j.surf = t.surf;
+    j.bx = d.x + t.ox;
+    j.by = d.y + t.oy;
     // Only destination pixels on the surface are looked at.
-    int i0 = std::clamp(-bx, 0, d.w), i1 = std::clamp(surf.width - bx, i0, d.w);
-    int j0 = std::clamp(-by, 0, d.h), j1 = std::clamp(surf.height - by, j0, d.h);
+    int i0 = std::clamp(-j.bx, 0, d.w), i1 = std::clamp(j.surf->width - j.bx, i0, d.w);
+    int j0 = std::clamp(-j.by, 0, d.h), j1 = std::clamp(j.surf->height - j.by, j0, d.h);
     if (i0 >= i1 || j0 >= j1) return TRUE;
-    Axis ax, ay;
     if (src) {
         Normalize(s.x, s.w, flipX);
         Normalize(s.y, s.h, flipY);
         if (s.w == 0 || s.h == 0) return TRUE;
-        ax = MakeAxis(d.w, s.x, s.w, flipX, 0, src->Width(), i0, i1, i0, i1);
-        ay = MakeAxis(d.h, s.y, s.h, flipY, src->FirstReadableRow(), src->Height(), j0, j1, j0, j1);
+        j.ax = MakeAxis(d.w, s.x, s.w, flipX, 0, src->Width(), i0, i1, i0, i1);
+        j.ay = MakeAxis(d.h, s.y, s.h, flipY, src->FirstReadableRow(), src->Height(), j0, j1, j0, j1);
         if (i0 >= i1 || j0 >= j1) return TRUE;
     }
+    j.src = src;
+    j.masks = MakeRopMasks(j.rop3, pattern, j.surf->bitsPerPixel == 1 ? 1u : 0xFFFFFFu);
 
-    const bool mono = surf.bitsPerPixel == 1;
-    const RopMasks masks = MakeRopMasks(r3, pattern, mono ? 1u : 0xFFFFFFu);
-    std::vector<std::uint32_t> buf32;
-    std::vector<std::uint8_t> buf8;
-    // 32-bit source rows at their own size are read where they are; a plain
-    // copy between them is row by row, nothing between.
-    const bool direct = src && !mono && ax.identity && src->Pixels32(ax.src0 + i0, ay.Src(j0)) != nullptr;
-    const bool plainCopy = direct && r3 == 0xCC && ay.identity;
-    const bool combined = src && !mono && !direct && ax.identity && src->Combines32(r3);
-    for (const IRect& pc : ClipPieces(t, {bx + i0, by + j0, bx + i1, by + j1})) {
-        const int n = pc.right - pc.left;
-        const int i = pc.left - bx;
-        if (plainCopy) {
-            // Rows of a surface lie one stride apart.
-            const int sy0 = ay.src0 + (pc.top - by), sx0 = ax.src0 + i;
-            const std::uint32_t* from = src->Pixels32(sx0, sy0);
-            const std::ptrdiff_t stride =
-                pc.bottom - pc.top > 1 ? src->Pixels32(sx0, sy0 + 1) - from : 0;
-            std::uint32_t* to = surf.px.data() + static_cast<std::size_t>(pc.top) * surf.width + pc.left;
-            for (int k = 0; k < pc.bottom - pc.top; ++k)
-                std::memcpy(to + static_cast<std::ptrdiff_t>(k) * surf.width, from + k * stride,
-                            sizeof(std::uint32_t) * static_cast<std::size_t>(n));
-            Damage(surf, pc);
-            continue;
-        }
-        if (combined && ay.identity) {
-            // Whole rows of the source at their own size, in one call.
-            std::uint32_t* to = surf.px.data() + static_cast<std::size_t>(pc.top) * surf.width + pc.left;
-            src->Combine32(ay.src0 + (pc.top - by), pc.bottom - pc.top, ax.src0 + i, n, to, surf.width, r3,
-                           masks.pattern);
-            Damage(surf, pc);
-            continue;
-        }
-        if (src && r3 != 0xCC && !direct && !combined) {
-            if (mono) buf8.resize(static_cast<std::size_t>(n));
-            else buf32.resize(static_cast<std::size_t>(n));
-        }
-        for (int yy = pc.top; yy < pc.bottom; ++yy) {
-            const int sy = src ? ay.Src(yy - by) : 0;
-            std::size_t at = static_cast<std::size_t>(yy) * surf.width + pc.left;
-            if (mono) {
-                std::uint8_t* drow = surf.mono.data() + at;
-                if (src && r3 == 0xCC) {
-                    src->Fetch1(sy, ax, i, n, drow);
-                    continue;
-                }
-                if (src) src->Fetch1(sy, ax, i, n, buf8.data());
-                ApplyRow1(drow, src ? buf8.data() : nullptr, n, r3, masks);
-            } else {
-                std::uint32_t* drow = surf.px.data() + at;
-                if (combined) {
-                    src->Combine32(sy, 1, ax.src0 + i, n, drow, 0, r3, masks.pattern);
-                    continue;
-                }
-                if (src && r3 == 0xCC) {
-                    src->Fetch32(sy, ax, i, n, drow);
-                    continue;
-                }
-                const std::uint32_t* srow = nullptr;
-                if (direct) srow = src->Pixels32(ax.src0 + i, sy);
-                else if (src) {
-                    src->Fetch32(sy, ax, i, n, buf32.data());
-                    srow = buf32.data();
-                }
-                ApplyRow32(drow, srow, n, r3, masks);
-            }
-        }
-        Damage(surf, pc);
+    const PieceLoop run = ChooseLoop(j, i0, j0);
+    for (const IRect& pc : ClipPieces(t, {j.bx + i0, j.by + j0, j.bx + i1, j.by + j1})) {
+        run(j, pc);
+        Damage(*j.surf, pc);
     }
     return TRUE;
 }
@@ -279,8 +324,7 @@ BOOL WINAPI StretchBlt(HDC hdcDest, INT16 xd, INT16 yd, INT16 wd, INT16 hd, HDC 
     DC* dst = FindDC(hdcDest);
     if (!dst) return FALSE;
     BlitRect d = DeviceRect(dst->st, xd, yd, wd, hd);
-    const std::uint8_t r3 = static_cast<std::uint8_t>((dwRop >> 16) & 0xFF);
-    if (!RopUsesSource(r3)) return Blit(*dst, d, nullptr, {}, dwRop);
+    if (!RopUsesSource(Rop3(dwRop))) return Blit(*dst, d, nullptr, {}, dwRop);
     DC* src = FindDC(hdcSrc);
     if (!src) return FALSE;
     return BlitDC(*dst, d, *src, DeviceRect(src->st, xs, ys, ws, hs), dwRop);
@@ -294,7 +338,6 @@ BOOL WINAPI BitBlt(HDC hdcDest, INT16 xd, INT16 yd, INT16 w, INT16 h, HDC hdcSrc
 BOOL WINAPI PatBlt(HDC hdc, INT16 x, INT16 y, INT16 w, INT16 h, DWORD dwRop) {
     DC* dc = FindDC(hdc);
     if (!dc) return FALSE;
-    const std::uint8_t r3 = static_cast<std::uint8_t>((dwRop >> 16) & 0xFF);
-    if (RopUsesSource(r3)) return FALSE;
+    if (RopUsesSource(Rop3(dwRop))) return FALSE;
     return Blit(*dc, DeviceRect(dc->st, x, y, w, h), nullptr, {}, dwRop);
 }

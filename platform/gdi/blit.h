@@ -21,6 +21,8 @@ struct RopMasks {
     std::uint32_t ones = 0;   // all valid pixel bits: 0xFFFFFF or 1
 };
 RopMasks MakeRopMasks(std::uint8_t rop3, std::uint32_t pattern, std::uint32_t ones);
+// The operation byte of a raster-operation code such as SRCCOPY.
+inline std::uint8_t Rop3(DWORD rop) { return static_cast<std::uint8_t>((rop >> 16) & 0xFF); }
 inline bool RopUsesSource(std::uint8_t r) { return (((r >> 2) ^ r) & 0x33) != 0; }
 inline bool RopUsesPattern(std::uint8_t r) { return (((r >> 4) ^ r) & 0x0F) != 0; }
 inline bool RopUsesDest(std::uint8_t r) { return (((r >> 1) ^ r) & 0x55) != 0; }
@@ -59,6 +61,32 @@ public:
     virtual bool Combines32(std::uint8_t /*rop3*/) const { return false; }
     virtual void Combine32(int /*sy*/, int /*rows*/, int /*sx*/, int /*n*/, std::uint32_t* /*d*/,
                            std::ptrdiff_t /*dstride*/, std::uint8_t /*rop3*/, std::uint32_t /*pattern*/) {}
+};
+
+// One-bit pixels, a byte each (bit 0 counts), rows `stride` bytes apart,
+// `bits` being pixel (offX, offY) of a source `width` x `height` pixels:
+// a monochrome bitmap's rows, or a glyph's. In colour, 0 turns into `zero`
+// and 1 into `one` (for BitBlt the destination's text and background
+// colours); with any raster operation.
+class OneBitSource final : public RowSource {
+public:
+    OneBitSource(const std::uint8_t* bits, std::ptrdiff_t stride, int offX, int offY, int width, int height,
+                 std::uint32_t zero, std::uint32_t one)
+        : bits_(bits), stride_(stride), offX_(offX), offY_(offY), width_(width), height_(height),
+          colour_{zero, one} {}
+
+    int Width() const override { return width_; }
+    int Height() const override { return height_; }
+    void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) override;
+    void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) override;
+
+private:
+    const std::uint8_t* Row(int sy) const { return bits_ + (sy - offY_) * stride_ - offX_; }
+
+    const std::uint8_t* bits_;
+    std::ptrdiff_t stride_;
+    int offX_, offY_, width_, height_;
+    std::uint32_t colour_[2];
 };
 
 // A rectangle in pixels; a negative width or height mirrors the picture.

@@ -1,6 +1,6 @@
-// frames.cpp - what USER draws itself, straight into the screen: window
-// frames and captions, the desktop, and the bits kept under CS_SAVEBITS
-// windows.
+// frames.cpp - what USER draws itself: window frames and captions, through
+// a DC of the screen clipped to the non-client area, and straight into the
+// screen the desktop and the bits kept under CS_SAVEBITS windows.
 #include "user/paint.h"
 #include "user/window.h"
 
@@ -22,12 +22,34 @@ std::uint32_t SysPixel(int index) { return gdi::ToPixel(GetSysColor(static_cast<
 
 Rect Inset(const Rect& r, int d) { return {r.left + d, r.top + d, r.right - d, r.bottom - d}; }
 
-void FillRing(const Region& clip, const Rect& outer, const Rect& inner, std::uint32_t pixel) {
-    Region ring(outer);
-    ring.Subtract(inner);
-    ring.Intersect(clip);
-    FillScreen(ring, pixel);
-}
+// A DC on the screen in screen coordinates, drawing only inside `clip`;
+// deleted at the end of the drawing.
+class ScreenDC {
+public:
+    explicit ScreenDC(const Region& clip) : hdc_(gdi::CreateDisplayDC({0, 0}, clip.ToRECTs())) {}
+    ~ScreenDC() {
+        if (hdc_) gdi::DeleteDisplayDC(hdc_);
+    }
+    ScreenDC(const ScreenDC&) = delete;
+    ScreenDC& operator=(const ScreenDC&) = delete;
+    HDC get() const { return hdc_; }
+
+    // Fills with a system colour, through the brush value that stands for it.
+    void Fill(const Rect& r, int colour) const {
+        if (r.Empty()) return;
+        RECT rc = r.ToRECT();
+        FillRect(hdc_, &rc, static_cast<HBRUSH>(colour + 1));
+    }
+    // Fills what of `outer` lies outside `inner`.
+    void FillRing(const Rect& outer, const Rect& inner, int colour) const {
+        std::vector<Rect> pieces;
+        gdi::SubtractInto(outer, inner, pieces);
+        for (const Rect& r : pieces) Fill(r, colour);
+    }
+
+private:
+    HDC hdc_;
+};
 
 }  // namespace
 
@@ -75,26 +97,26 @@ void DrawNonClient(Window* w, const Region& screenClip, int activeState) {
     clip.Subtract(client);
     if (clip.Empty()) return;
 
+    ScreenDC dc(clip);
+    if (!dc.get()) return;
+
     Window* top = TopLevelOf(w);
     bool active = activeState >= 0 ? activeState != 0 : (top && top->hwnd == ActiveWindow());
     Rect in = Insets(w->style, w->exStyle);
     int f = in.left;
-    std::uint32_t line = SysPixel(COLOR_WINDOWFRAME);
-    FillScreen(clip, line);
+    dc.Fill(win, COLOR_WINDOWFRAME);
     bool dlgFrame = (w->exStyle & WS_EX_DLGMODALFRAME) || (w->style & WS_CAPTION) == WS_DLGFRAME;
     if (f >= 3) {
         // A line outside and inside, the frame colour between them.
         int colour = dlgFrame ? (active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION)
                               : (active ? COLOR_ACTIVEBORDER : COLOR_INACTIVEBORDER);
-        FillRing(clip, Inset(win, 1), Inset(win, f - 1), SysPixel(colour));
+        dc.FillRing(Inset(win, 1), Inset(win, f - 1), colour);
     }
     if ((w->style & WS_CAPTION) == WS_CAPTION) {
         // The bar, with the line under it. Its title is drawn by the text
         // output once there is one.
-        Rect bar{win.left + f, win.top + f, win.right - f, client.top - 1};
-        Region r(bar);
-        r.Intersect(clip);
-        FillScreen(r, SysPixel(active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION));
+        dc.Fill({win.left + f, win.top + f, win.right - f, client.top - 1},
+                active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
     }
     NotifyScreenChanged();
 }
