@@ -7,11 +7,13 @@ PACKAGES=(
   build-essential cmake pkg-config
   libgtest-dev libbenchmark-dev
   libsdl2-dev libgif-dev libpng-dev libpixman-1-dev
+  libfreetype-dev libfontconfig-dev fonts-liberation
   clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps
 )
 if [[ "${1:-}" == "--run-only" ]]; then
-  PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgif-dev libpng-dev)
+  PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgif-dev libpng-dev
+            libfreetype-dev libfontconfig-dev fonts-liberation)
 fi
 
 missing=()

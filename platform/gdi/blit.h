@@ -99,6 +99,25 @@ struct BlitRect {
 // source lies outside the source are left alone.
 BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop);
 
+// A one-bit mask (glyphs, underlines): `width` x `height` bytes, 1 where
+// ink goes, rows `stride` bytes apart (0: every row is the first).
+struct MaskView {
+    const std::uint8_t* bits = nullptr;
+    int width = 0, height = 0;
+    std::ptrdiff_t stride = 0;
+};
+
+// The mask path of the engine: `ink` where the mask is set, the
+// destination left alone elsewhere. It is the raster operation DSPDxax
+// (0xE20746) with `ink` as the pattern and the mask as a source of all ones
+// and zeros, and clips as every blit does. (x, y) is the device position of
+// the mask's top-left pixel; `limit`, when given, a device rectangle that
+// the drawing is cut to as well.
+void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const IRect* limit);
+
+// Fills a device rectangle of a DC with one colour, within its clip.
+void FillDevice(DC& dc, IRect r, COLORREF color);
+
 // The device rectangle of a logical one (corners mapped separately).
 BlitRect DeviceRect(const DCState& st, int x, int y, int w, int h);
 

@@ -98,7 +98,7 @@ void ListLiveObjects(std::vector<LiveResource>& out) {
             break;
         case HandleKind::Font:
             r.kind = "font";
-            r.detail = static_cast<const Font&>(*obj).face;
+            r.detail = static_cast<const Font&>(*obj).lf.lfFaceName;
             break;
         default:
             r.kind = "gdi object";

@@ -7,6 +7,7 @@
 #include "kernel/core.h"
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,10 +45,20 @@ struct Palette : Object {
     std::vector<PALETTEENTRY> entries;
 };
 
-// Text is not drawn yet; a font is a named placeholder that can be selected.
+class RealizedFont;  // font_face.h: the face at its size, with its glyphs
+
+// A logical font. New ones (and the stock system font) describe the
+// system font until CreateFont fills them in; the face is realized on
+// first use.
 struct Font : Object {
-    Font() : Object(HandleKind::Font) {}
-    std::string face = "System";
+    Font() : Object(HandleKind::Font) {
+        lf.lfHeight = 16;
+        lf.lfWeight = FW_BOLD;
+        lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+        std::memcpy(lf.lfFaceName, "System", 7);
+    }
+    LOGFONT lf{};
+    std::shared_ptr<const RealizedFont> real;
 };
 
 struct Icon : Object {
@@ -68,6 +79,7 @@ struct DCState {
     COLORREF text = RGB(0, 0, 0);
     COLORREF bk = RGB(255, 255, 255);
     int bkMode = OPAQUE;
+    UINT textAlign = TA_LEFT | TA_TOP;
     int stretchMode = BLACKONWHITE;
     int mapMode = MM_TEXT;
     POINT winOrg{0, 0}, winExt{1, 1}, vpOrg{0, 0}, vpExt{1, 1};

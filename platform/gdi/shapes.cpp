@@ -14,9 +14,6 @@
 
 namespace w16::gdi {
 
-namespace {
-
-// Fills a device rectangle of a DC with one colour.
 void FillDevice(DC& dc, IRect r, COLORREF color) {
     Target t = TargetOf(dc);
     if (!t.surf) return;
@@ -38,6 +35,8 @@ void FillDevice(DC& dc, IRect r, COLORREF color) {
         Damage(s, pc);
     }
 }
+
+namespace {
 
 // Sets single device pixels, clipped; collects the damage.
 class Plotter {

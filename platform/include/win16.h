@@ -487,6 +487,134 @@ W16API COLORREF WINAPI GetTextColor(HDC hdc);
 W16API COLORREF WINAPI GetBkColor(HDC hdc);
 W16API INT16 WINAPI SetBkMode(HDC hdc, INT16 fnBkMode);
 
+/* Fonts and text. Text is ANSI: 0xA0 to 0xFF are the Latin-1 characters,
+ * 0x80 to 0x9F those of the Windows code page. Fonts are drawn as one-bit
+ * hinted glyphs at 96 dpi. */
+#define LF_FACESIZE 32
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+#define ANSI_CHARSET 0
+#define DEFAULT_CHARSET 1
+#define OEM_CHARSET 255
+#define OUT_DEFAULT_PRECIS 0
+#define CLIP_DEFAULT_PRECIS 0
+#define DEFAULT_QUALITY 0
+#define DEFAULT_PITCH 0x00
+#define FIXED_PITCH 0x01
+#define VARIABLE_PITCH 0x02
+#define FF_DONTCARE 0x00
+#define FF_ROMAN 0x10
+#define FF_SWISS 0x20
+#define FF_MODERN 0x30
+/* tmPitchAndFamily: the low bit set means a variable pitch. */
+#define TMPF_FIXED_PITCH 0x01
+#define TMPF_VECTOR 0x02
+#define TMPF_TRUETYPE 0x04
+
+typedef struct tagLOGFONT {
+    INT16 lfHeight; /* > 0: cell height; < 0: character height; 0: default */
+    INT16 lfWidth;
+    INT16 lfEscapement;
+    INT16 lfOrientation;
+    INT16 lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    char lfFaceName[LF_FACESIZE];
+} LOGFONT, FAR *LPLOGFONT;
+
+typedef struct tagTEXTMETRIC {
+    INT16 tmHeight;
+    INT16 tmAscent;
+    INT16 tmDescent;
+    INT16 tmInternalLeading;
+    INT16 tmExternalLeading;
+    INT16 tmAveCharWidth;
+    INT16 tmMaxCharWidth;
+    INT16 tmWeight;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+    INT16 tmOverhang;
+    INT16 tmDigitizedAspectX;
+    INT16 tmDigitizedAspectY;
+} TEXTMETRIC, FAR *LPTEXTMETRIC;
+
+/* Text alignment */
+#define TA_NOUPDATECP 0
+#define TA_UPDATECP 1
+#define TA_LEFT 0
+#define TA_RIGHT 2
+#define TA_CENTER 6
+#define TA_TOP 0
+#define TA_BOTTOM 8
+#define TA_BASELINE 24
+
+/* ExtTextOut */
+#define ETO_GRAYED 0x0001
+#define ETO_OPAQUE 0x0002
+#define ETO_CLIPPED 0x0004
+
+/* DrawText */
+#define DT_TOP 0x0000
+#define DT_LEFT 0x0000
+#define DT_CENTER 0x0001
+#define DT_RIGHT 0x0002
+#define DT_VCENTER 0x0004
+#define DT_BOTTOM 0x0008
+#define DT_WORDBREAK 0x0010
+#define DT_SINGLELINE 0x0020
+#define DT_EXPANDTABS 0x0040
+#define DT_TABSTOP 0x0080
+#define DT_NOCLIP 0x0100
+#define DT_EXTERNALLEADING 0x0200
+#define DT_CALCRECT 0x0400
+#define DT_NOPREFIX 0x0800
+
+typedef BOOL(CALLBACK *GRAYSTRINGPROC)(HDC, LPARAM, INT16);
+
+/* The face is found by name; "MS Sans Serif", "Helv" and "System" are a
+ * sans serif, "Courier" a fixed face, and a name that no installed face
+ * has gives the nearest one. */
+W16API HFONT WINAPI CreateFont(INT16 nHeight, INT16 nWidth, INT16 nEscapement, INT16 nOrientation,
+                               INT16 fnWeight, BYTE fbItalic, BYTE fbUnderline, BYTE fbStrikeOut,
+                               BYTE fbCharSet, BYTE fbOutputPrecision, BYTE fbClipPrecision,
+                               BYTE fbQuality, BYTE fbPitchAndFamily, LPCSTR lpszFace);
+W16API HFONT WINAPI CreateFontIndirect(const LOGFONT FAR *lplf);
+W16API BOOL WINAPI GetTextMetrics(HDC hdc, TEXTMETRIC FAR *lptm);
+/* Width in the low word, height (tmHeight) in the high word: exactly what
+ * TextOut advances for the same text. */
+W16API DWORD WINAPI GetTextExtent(HDC hdc, LPCSTR lpszString, INT16 cbString);
+W16API BOOL WINAPI GetTextExtentPoint(HDC hdc, LPCSTR lpszString, INT16 cbString, SIZE FAR *lpSize);
+W16API INT16 WINAPI GetTextFace(HDC hdc, INT16 cbBuffer, LPSTR lpszFace);
+W16API BOOL WINAPI TextOut(HDC hdc, INT16 nXStart, INT16 nYStart, LPCSTR lpszString, INT16 cbString);
+W16API BOOL WINAPI ExtTextOut(HDC hdc, INT16 nXStart, INT16 nYStart, UINT fuOptions,
+                              const RECT FAR *lprc, LPCSTR lpszString, UINT cbString,
+                              const INT16 FAR *lpDx);
+W16API UINT WINAPI SetTextAlign(HDC hdc, UINT fuAlign);
+W16API UINT WINAPI GetTextAlign(HDC hdc);
+/* Returns the height of the text drawn (or measured, with DT_CALCRECT,
+ * which sets the rectangle's right and bottom edges to bound the lines). */
+W16API INT16 WINAPI DrawText(HDC hdc, LPCSTR lpsz, INT16 cb, RECT FAR *lprc, UINT fuFormat);
+/* Draws dimmed text: the text (or what lpfnOutput draws into a monochrome
+ * DC, given lpData and nCount) in the grey of hbr, or of COLOR_GRAYTEXT
+ * when hbr is 0. With nCount 0 the text's length is taken; nWidth and
+ * nHeight 0 mean the text's extent. */
+W16API BOOL WINAPI GrayString(HDC hdc, HBRUSH hbr, GRAYSTRINGPROC lpfnOutput, LPARAM lpData,
+                              INT16 nCount, INT16 X, INT16 Y, INT16 nWidth, INT16 nHeight);
+
 /* Mapping */
 W16API INT16 WINAPI SetMapMode(HDC hdc, INT16 fnMapMode);
 W16API INT16 WINAPI GetMapMode(HDC hdc);
