@@ -39,6 +39,11 @@ bool GetFontMetrics(HFONT font, FontMetrics& out) {
     return true;
 }
 
+std::string FontFile(HFONT font) {
+    Font* f = FindFont(font ? font : Stock(SYSTEM_FONT));
+    return f ? FontOf(*f).File() : std::string();
+}
+
 }  // namespace w16::gdi
 
 using namespace w16;

@@ -9,6 +9,7 @@
 // ranks the file first, so with that package missing the nearest face of
 // the same family, or any sans serif, is used instead.
 #include "gdi/font_face.h"
+#include "gdi/text_metrics.h"
 
 #include "kernel/ansi.h"
 

@@ -77,9 +77,6 @@ private:
 // null: with no face at all it is an empty font whose glyphs have no ink.
 std::shared_ptr<const RealizedFont> Realize(const FontRequest& req);
 
-// How many glyphs have been rasterised since the process started.
-std::size_t RasterisedGlyphs();
-
 // The Unicode character of an ANSI byte (0 for the bytes the code page
 // leaves undefined).
 std::uint32_t AnsiToUnicode(unsigned char ch);

@@ -5,7 +5,6 @@
 // GrayString and the glyph cache.
 #include "gdi_support.h"
 
-#include "gdi/font_face.h"
 #include "gdi/text_metrics.h"
 
 #include <cstring>
@@ -90,9 +89,10 @@ TEST_F(GdiText, TheDialogFaceIsThePinnedOneWithTheClassicMetrics) {
     // else is.
     const char* pinned = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
     if (std::ifstream(pinned)) {
-        EXPECT_EQ(w16::gdi::Realize({"MS Sans Serif", -11})->File(), pinned);
-        EXPECT_EQ(w16::gdi::Realize({"Helv", -11, FW_BOLD})->File(),
-                  "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf");
+        EXPECT_EQ(w16::gdi::FontFile(dc.font), pinned);
+        HFONT bold = DialogFont("Helv", FW_BOLD);
+        EXPECT_EQ(w16::gdi::FontFile(bold), "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf");
+        DeleteObject(bold);
     }
     // "Helv" and the system font's face draw with the same family.
     TextDC helv(200, 60, DialogFont("Helv"));
@@ -413,9 +413,9 @@ TEST_F(GdiText, AnsiBytesDrawTheirCodePageCharacters) {
     EXPECT_NE(dc.Ink().right, 0);
     EXPECT_NE(euro, drawn("C"));
     EXPECT_NE(quote, drawn("\""));
-    EXPECT_EQ(w16::gdi::AnsiToUnicode(0xE9), 0xE9u);
-    EXPECT_EQ(w16::gdi::AnsiToUnicode(0x80), 0x20ACu);
-    EXPECT_EQ(w16::gdi::AnsiToUnicode(0x81), 0u);
+    // A byte the code page leaves undefined draws the default glyph, as a
+    // control character does.
+    EXPECT_EQ(drawn("\x81"), drawn("\x01"));
 }
 
 TEST_F(GdiText, GrayStringDrawsTheTextInTheGreyOfTheSystem) {
