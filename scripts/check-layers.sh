@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # check-layers.sh: fails when an #include runs against the layers.
 #
-# Inside the platform: kernel <- gdi <- user <- (display <- start), driver.
+# Inside the platform: kernel <- gdi <- user <- (display <- start), driver;
+# parts/ (the table of the platform's parts) sits on top of kernel, gdi and
+# user inside libwin16.
 # A part includes its own headers and those of the parts below it. The
 # parts outside libwin16 (display, start, driver) reach kernel, gdi and
 # user only through the system interface: kernel/core.h, gdi/device.h,
@@ -21,6 +23,7 @@ allowed_for() {
     kernel)  echo "include kernel" ;;
     gdi)     echo "include kernel gdi" ;;
     user)    echo "include kernel gdi user" ;;
+    parts)   echo "include kernel gdi user" ;;
     display) echo "include display $INTERFACE" ;;
     start)   echo "include display start $INTERFACE" ;;
     driver)  echo "include start driver $INTERFACE" ;;

@@ -52,6 +52,9 @@ std::string SelectedIn(HandleKind kind, WORD h) {
     return where;
 }
 
+}  // namespace
+
+// The table of parts lists and resets GDI through these two.
 void ListLiveObjects(std::vector<LiveResource>& out) {
     char buf[96];
     for (const auto& [h, obj] : T().objects) {
@@ -120,6 +123,8 @@ void ResetGdi() {
     DestroyScreen();
 }
 
+namespace {
+
 WORD AddStock(std::unique_ptr<Object> obj) {
     obj->stock = true;
     return AddObject(std::move(obj));
@@ -180,22 +185,7 @@ T_* Find(WORD h, HandleKind kind) {
 
 }  // namespace
 
-void EnsureInit() {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    RegisterLister("gdi", ListLiveObjects);
-    RegisterReset("gdi", ResetGdi);
-}
-
-// Registered at load as well, so that GDI resets after the parts built on
-// it (USER's windows hold display DCs).
-namespace {
-const bool kRegistered = (EnsureInit(), true);
-}
-
 WORD AddObject(std::unique_ptr<Object> obj) {
-    EnsureInit();
     Table& t = T();
     for (;;) {
         WORD h = AllocHandle(obj->kind, obj.get());

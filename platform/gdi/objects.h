@@ -96,7 +96,10 @@ struct DC : Object {
 };
 
 // --- the object table
-void EnsureInit();  // registers the lister and the reset once
+// What a module still holds (stock objects and icons left out), and GDI
+// back to its state at load: every object freed, the screen destroyed.
+void ListLiveObjects(std::vector<LiveResource>& out);
+void ResetGdi();
 // Hands out a handle for a new object; 0 when the handle space is full.
 WORD AddObject(std::unique_ptr<Object> obj);
 void RemoveObject(WORD h);

@@ -115,7 +115,6 @@ void Damage(Surface& s, const IRect& r) {
 }
 
 void CreateScreen(int width, int height, std::uint32_t fill) {
-    EnsureInit();
     auto s = std::make_unique<Surface>();
     s->width = std::clamp(width, 1, 32767);
     s->height = std::clamp(height, 1, 32767);

@@ -1,4 +1,5 @@
-// accounting.cpp - live-object listers, the misuse record and fault injection.
+// accounting.cpp - the list of live objects as text, the misuse record and
+// fault injection.
 #include "kernel/core.h"
 
 #include <map>
@@ -10,7 +11,6 @@ namespace {
 
 struct Accounting {
     std::mutex lock;
-    std::vector<std::pair<std::string, Lister>> listers;
     std::vector<std::string> misuse;
     struct Fault {
         int skip = 0;
@@ -25,33 +25,6 @@ Accounting& acc() {
 }
 
 }  // namespace
-
-void RegisterLister(std::string name, Lister lister) {
-    Accounting& a = acc();
-    std::lock_guard guard(a.lock);
-    for (auto& [n, l] : a.listers) {
-        if (n == name) {
-            l = std::move(lister);
-            return;
-        }
-    }
-    a.listers.emplace_back(std::move(name), std::move(lister));
-}
-
-std::vector<LiveResource> ListLive() {
-    std::vector<std::pair<std::string, Lister>> listers;
-    {
-        Accounting& a = acc();
-        std::lock_guard guard(a.lock);
-        listers = a.listers;
-    }
-    // Listers run without the lock: they take their own part's locks.
-    std::vector<LiveResource> live;
-    for (auto& [name, lister] : listers) {
-        if (lister) lister(live);
-    }
-    return live;
-}
 
 std::string FormatLive(const std::vector<LiveResource>& live) {
     std::ostringstream out;

@@ -6,7 +6,6 @@
 #include "win16.h"
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,17 +50,17 @@ T* Lookup(WORD handle, HandleKind kind) { return static_cast<T*>(LookupHandle(ha
 HandleKind KindOf(WORD handle);
 
 // --------------------------------------------------------- accounting
-// Every part that makes objects for a module registers a lister; the test
-// driver and the launcher ask for everything still alive at the end of a
-// task. Objects the platform keeps for itself (stock objects, the screen,
-// class icons) are not listed.
+// Every part that makes objects for a module lists them; the test driver
+// and the launcher ask for everything still alive at the end of a task.
+// Objects the platform keeps for itself (stock objects, the screen, class
+// icons) are not listed.
 struct LiveResource {
     std::string kind;    // "global", "dc", "bitmap", "brush", "window", "timer", "procinstance", ...
     WORD handle = 0;     // 0 when the thing has no handle (timers, proc instances)
     std::string detail;  // size, lock count, where it is selected, class name, ...
 };
-using Lister = std::function<void(std::vector<LiveResource>&)>;
-void RegisterLister(std::string name, Lister lister);
+// Everything alive, part by part in the order of the platform's table of
+// parts (parts/parts.cpp).
 std::vector<LiveResource> ListLive();
 std::string FormatLive(const std::vector<LiveResource>& live);
 
@@ -131,10 +130,9 @@ std::string GetWindowsDir();
 
 // Puts the whole platform back to its state at load: frees every object,
 // forgets modules, clears faults and misuse. Used between test sessions.
+// The parts are reset in the reverse order of the table of parts, so what
+// builds on a part (windows on DCs, DCs on bitmaps) goes before it.
 void ResetPlatform();
-// Each part registers how it resets; called by ResetPlatform in reverse
-// order of registration.
-void RegisterReset(std::string name, std::function<void()> reset);
 
 }  // namespace w16
 

@@ -66,24 +66,25 @@ std::string FullPath(const std::string& path) {
     return realpath(path.c_str(), buf) ? std::string(buf) : path;
 }
 
-struct Registration {
-    Registration() {
-        RegisterLister("file", [](std::vector<LiveResource>& out) {
-            Files& f = files();
-            std::lock_guard guard(f.lock);
-            for (auto& [hf, of] : f.open) out.push_back({"file", 0, "HFILE " + std::to_string(hf) + " " + of.path});
-        });
-        RegisterReset("file", [] {
-            Files& f = files();
-            std::lock_guard guard(f.lock);
-            for (auto& [hf, of] : f.open) close(of.fd);
-            f.open.clear();
-            f.next = 5;
-        });
-    }
-} registration;
-
 }  // namespace
+
+namespace detail {
+
+void ListOpenFiles(std::vector<LiveResource>& out) {
+    Files& f = files();
+    std::lock_guard guard(f.lock);
+    for (auto& [hf, of] : f.open) out.push_back({"file", 0, "HFILE " + std::to_string(hf) + " " + of.path});
+}
+
+void ResetFiles() {
+    Files& f = files();
+    std::lock_guard guard(f.lock);
+    for (auto& [hf, of] : f.open) close(of.fd);
+    f.open.clear();
+    f.next = 5;
+}
+
+}  // namespace detail
 }  // namespace w16
 
 using namespace w16;

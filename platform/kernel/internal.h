@@ -1,14 +1,10 @@
 // internal.h - what the kernel's own files share beyond core.h.
 #pragma once
 
-#include "win16.h"
+#include "kernel/core.h"
 
 #include <functional>
 #include <string>
-
-namespace w16 {
-struct Module;
-}
 
 namespace w16::detail {
 
@@ -25,5 +21,23 @@ std::string DirName(const std::string& path);
 
 // Calls fn for every loaded module, under the registry's lock.
 void ForEachModule(const std::function<void(Module&)>& fn);
+
+// The kernel's parts, as the platform's table of parts (parts/parts.cpp)
+// lists and resets them: what each holds for a module, and its state put
+// back to the state at load.
+void ListOpenFiles(std::vector<LiveResource>& out);
+void ResetFiles();
+void ListLibraries(std::vector<LiveResource>& out);
+void ResetLibraries();
+void ListGlobalBlocks(std::vector<LiveResource>& out);
+void ResetGlobalBlocks();
+void ResetModules();
+void ListProcInstances(std::vector<LiveResource>& out);
+void ResetProcInstances();
+void ListResources(std::vector<LiveResource>& out);
+void ResetResources();
+// The core: the handle table, armed faults, recorded misuse and the timer
+// resolution.
+void ResetCore();
 
 }  // namespace w16::detail

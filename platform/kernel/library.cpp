@@ -52,25 +52,26 @@ std::string Locate(const std::string& name) {
 
 Module* ModuleOrTask(HINSTANCE h) { return FindModule(h ? h : GetTaskModule()); }
 
-struct Registration {
-    Registration() {
-        RegisterLister("library", [](std::vector<LiveResource>& out) {
-            Libraries& l = libraries();
-            std::lock_guard guard(l.lock);
-            for (auto& [h, n] : l.uses) {
-                Module* m = FindModule(h);
-                out.push_back({"library", h, (m ? BaseName(m->path) : std::string("?")) + ", uses " + std::to_string(n)});
-            }
-        });
-        RegisterReset("library", [] {
-            Libraries& l = libraries();
-            std::lock_guard guard(l.lock);
-            l.uses.clear();  // the module registry unloads them
-        });
-    }
-} registration;
-
 }  // namespace
+
+namespace detail {
+
+void ListLibraries(std::vector<LiveResource>& out) {
+    Libraries& l = libraries();
+    std::lock_guard guard(l.lock);
+    for (auto& [h, n] : l.uses) {
+        Module* m = FindModule(h);
+        out.push_back({"library", h, (m ? BaseName(m->path) : std::string("?")) + ", uses " + std::to_string(n)});
+    }
+}
+
+void ResetLibraries() {
+    Libraries& l = libraries();
+    std::lock_guard guard(l.lock);
+    l.uses.clear();  // the module registry unloads them
+}
+
+}  // namespace detail
 }  // namespace w16
 
 using namespace w16;

@@ -2,6 +2,7 @@
 // handles, with lock counts. A block's bytes stay where they are while it
 // is locked; GlobalReAlloc may move an unlocked block.
 #include "kernel/core.h"
+#include "kernel/internal.h"
 
 #include <cstring>
 #include <map>
@@ -68,28 +69,29 @@ Block* LiveBlock(Heap& h, HGLOBAL hglb, const char* call) {
     return b;
 }
 
-struct Registration {
-    Registration() {
-        RegisterLister("global", [](std::vector<LiveResource>& out) {
-            Heap& h = heap();
-            std::lock_guard guard(h.lock);
-            for (auto& [handle, b] : h.blocks) {
-                out.push_back({"global", handle,
-                               "size " + std::to_string(b->size) + ", locks " + std::to_string(b->locks) +
-                                   ((b->flags & GMEM_MOVEABLE) ? ", movable" : ", fixed")});
-            }
-        });
-        RegisterReset("global", [] {
-            Heap& h = heap();
-            std::lock_guard guard(h.lock);
-            for (auto& [handle, b] : h.blocks) FreeHandle(handle);
-            h.blocks.clear();
-            h.byAddress.clear();
-        });
-    }
-} registration;
-
 }  // namespace
+
+namespace detail {
+
+void ListGlobalBlocks(std::vector<LiveResource>& out) {
+    Heap& h = heap();
+    std::lock_guard guard(h.lock);
+    for (auto& [handle, b] : h.blocks) {
+        out.push_back({"global", handle,
+                       "size " + std::to_string(b->size) + ", locks " + std::to_string(b->locks) +
+                           ((b->flags & GMEM_MOVEABLE) ? ", movable" : ", fixed")});
+    }
+}
+
+void ResetGlobalBlocks() {
+    Heap& h = heap();
+    std::lock_guard guard(h.lock);
+    for (auto& [handle, b] : h.blocks) FreeHandle(handle);
+    h.blocks.clear();
+    h.byAddress.clear();
+}
+
+}  // namespace detail
 }  // namespace w16
 
 using namespace w16;

@@ -83,22 +83,22 @@ bool NameMatches(LPCSTR entry, LPCSTR wanted) {
     return ansi::EqualNoCase(entry, wanted);
 }
 
-struct AutoReset {
-    AutoReset() {
-        RegisterReset("modules", [] {
-            Registry& r = reg();
-            std::map<HINSTANCE, std::unique_ptr<Module>> all;
-            {
-                std::lock_guard guard(r.lock);
-                all.swap(r.modules);
-                r.task = 0;
-            }
-            for (auto& [h, m] : all) Unload(std::move(m));
-        });
-    }
-} autoReset;
-
 }  // namespace
+
+namespace detail {
+
+void ResetModules() {
+    Registry& r = reg();
+    std::map<HINSTANCE, std::unique_ptr<Module>> all;
+    {
+        std::lock_guard guard(r.lock);
+        all.swap(r.modules);
+        r.task = 0;
+    }
+    for (auto& [h, m] : all) Unload(std::move(m));
+}
+
+}  // namespace detail
 
 HINSTANCE LoadModuleFile(const std::string& path) {
     struct stat st;
@@ -173,7 +173,6 @@ Module* FindModule(HINSTANCE hInstance) {
     auto it = r.modules.find(hInstance);
     return it == r.modules.end() ? nullptr : it->second.get();
 }
-
 
 namespace detail {
 void ForEachModule(const std::function<void(Module&)>& fn) {

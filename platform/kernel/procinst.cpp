@@ -2,6 +2,7 @@
 // instance is the procedure's own address (one data segment per process
 // makes thunks unnecessary), but each one is counted until it is freed.
 #include "kernel/core.h"
+#include "kernel/internal.h"
 
 #include <cstdio>
 #include <map>
@@ -20,26 +21,27 @@ Instances& instances() {
     return i;
 }
 
-struct Registration {
-    Registration() {
-        RegisterLister("procinstance", [](std::vector<LiveResource>& out) {
-            Instances& in = instances();
-            std::lock_guard guard(in.lock);
-            for (auto& [proc, n] : in.made) {
-                char buf[32];
-                std::snprintf(buf, sizeof buf, "%p", reinterpret_cast<void*>(proc));
-                for (unsigned k = 0; k < n; ++k) out.push_back({"procinstance", 0, buf});
-            }
-        });
-        RegisterReset("procinstance", [] {
-            Instances& in = instances();
-            std::lock_guard guard(in.lock);
-            in.made.clear();
-        });
-    }
-} registration;
-
 }  // namespace
+
+namespace detail {
+
+void ListProcInstances(std::vector<LiveResource>& out) {
+    Instances& in = instances();
+    std::lock_guard guard(in.lock);
+    for (auto& [proc, n] : in.made) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%p", reinterpret_cast<void*>(proc));
+        for (unsigned k = 0; k < n; ++k) out.push_back({"procinstance", 0, buf});
+    }
+}
+
+void ResetProcInstances() {
+    Instances& in = instances();
+    std::lock_guard guard(in.lock);
+    in.made.clear();
+}
+
+}  // namespace detail
 }  // namespace w16
 
 using namespace w16;

@@ -1,5 +1,6 @@
-// reset.cpp - ResetPlatform and the Windows directory.
+// reset.cpp - the reset of the kernel's core and the Windows directory.
 #include "kernel/core.h"
+#include "kernel/internal.h"
 
 #include <cstdlib>
 #include <mutex>
@@ -13,7 +14,6 @@ namespace {
 
 struct Resets {
     std::mutex lock;
-    std::vector<std::pair<std::string, std::function<void()>>> parts;
     std::string windowsDir;
 };
 
@@ -32,35 +32,16 @@ std::string DefaultWindowsDir() {
 
 }  // namespace
 
-void RegisterReset(std::string name, std::function<void()> reset) {
-    Resets& r = resets();
-    std::lock_guard guard(r.lock);
-    for (auto& [n, fn] : r.parts) {
-        if (n == name) {
-            fn = std::move(reset);
-            return;
-        }
-    }
-    r.parts.emplace_back(std::move(name), std::move(reset));
-}
+namespace detail {
 
-void ResetPlatform() {
-    std::vector<std::pair<std::string, std::function<void()>>> parts;
-    {
-        Resets& r = resets();
-        std::lock_guard guard(r.lock);
-        parts = r.parts;
-    }
-    // Later parts build on earlier ones (windows hold DCs, DCs hold bitmaps,
-    // modules hold resources), so they go first.
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-        if (it->second) it->second();
-    }
+void ResetCore() {
     ClearFaults();
     TakeMisuse();
     SetTimerResolution(55);
-    detail::ResetHandleTable();
+    ResetHandleTable();
 }
+
+}  // namespace detail
 
 void SetWindowsDir(std::string dir) {
     while (dir.size() > 1 && dir.back() == '/') dir.pop_back();

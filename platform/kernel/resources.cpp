@@ -66,27 +66,28 @@ void Drop(Table& t, WORD h) {
     t.objects.erase(h);
 }
 
-struct Registration {
-    Registration() {
-        RegisterLister("resource", [](std::vector<LiveResource>& out) {
-            Table& t = table();
-            std::lock_guard guard(t.lock);
-            for (auto& [h, o] : t.objects) {
-                if (!o->loaded) continue;
-                out.push_back({"resource", h, o->copy.what + ", uses " + std::to_string(o->copy.uses)});
-            }
-        });
-        RegisterReset("resource", [] {
-            Table& t = table();
-            std::lock_guard guard(t.lock);
-            for (auto& [h, o] : t.objects) FreeHandle(h);
-            t.objects.clear();
-            t.infoByEntry.clear();
-        });
-    }
-} registration;
-
 }  // namespace
+
+namespace detail {
+
+void ListResources(std::vector<LiveResource>& out) {
+    Table& t = table();
+    std::lock_guard guard(t.lock);
+    for (auto& [h, o] : t.objects) {
+        if (!o->loaded) continue;
+        out.push_back({"resource", h, o->copy.what + ", uses " + std::to_string(o->copy.uses)});
+    }
+}
+
+void ResetResources() {
+    Table& t = table();
+    std::lock_guard guard(t.lock);
+    for (auto& [h, o] : t.objects) FreeHandle(h);
+    t.objects.clear();
+    t.infoByEntry.clear();
+}
+
+}  // namespace detail
 
 namespace detail {
 void ForgetModuleResources(HINSTANCE module) {

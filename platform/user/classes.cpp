@@ -94,7 +94,6 @@ using namespace w16;
 using namespace w16::user;
 
 UINT WINAPI RegisterClass(const WNDCLASS FAR* lpwc) {
-    EnsureInit();
     if (!lpwc || !lpwc->lpfnWndProc || !lpwc->lpszClassName) return 0;
     if (!IS_INTRESOURCE(lpwc->lpszClassName) && !*lpwc->lpszClassName) return 0;
     if (ShouldFail("RegisterClass")) return 0;

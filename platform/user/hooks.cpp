@@ -29,13 +29,11 @@ Hooks& H() {
     return h;
 }
 
+}  // namespace
+
 void ListHooks(std::vector<LiveResource>& out) {
     for (const Hook& h : H().chain) out.push_back({"hook", 0, h.id == WH_MSGFILTER ? "WH_MSGFILTER" : "hook"});
 }
-
-}  // namespace
-
-void RegisterHookLister() { RegisterLister("hook", ListHooks); }
 
 void ResetHooks() { H() = Hooks{}; }
 
@@ -45,7 +43,6 @@ using namespace w16;
 using namespace w16::user;
 
 HHOOK WINAPI SetWindowsHook(INT16 idHook, HOOKPROC hkprc) {
-    EnsureInit();
     if (!hkprc || idHook != WH_MSGFILTER) return 0;
     auto& chain = H().chain;
     HHOOK before = 0;

@@ -7,6 +7,11 @@
 #include "user/region.h"
 
 #include <cstdint>
+#include <vector>
+
+namespace w16 {
+struct LiveResource;
+}
 
 namespace w16::user {
 
@@ -42,11 +47,11 @@ bool AnyTimerReady();
 bool TakeTimer(HWND filter, MSG& msg, bool remove);
 bool IsLiveTimer(HWND hwnd, UINT id, TIMERFN proc);
 void ResetTimers();
-void RegisterTimerLister();
+void ListTimers(std::vector<LiveResource>& out);
 
 // ------------------------------------------------------------ hooks
 void ResetHooks();
-void RegisterHookLister();
+void ListHooks(std::vector<LiveResource>& out);
 
 // ---------------------------------------------------------------- input
 // The cursor's place changed relative to the windows: the window under it

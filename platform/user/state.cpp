@@ -27,6 +27,8 @@ Registry& R() {
     return r;
 }
 
+}  // namespace
+
 void ListWindows(std::vector<LiveResource>& out) {
     for (Window* w : AllWindows()) {
         LiveResource r;
@@ -36,20 +38,6 @@ void ListWindows(std::vector<LiveResource>& out) {
         if (!w->text.empty()) r.detail += " \"" + w->text + "\"";
         out.push_back(std::move(r));
     }
-}
-
-}  // namespace
-
-void EnsureInit() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    // Registered after GDI has registered (it does so at load), so USER is
-    // reset first: its windows hold display DCs.
-    RegisterReset("user", ResetAll);
-    RegisterLister("window", ListWindows);
-    RegisterTimerLister();
-    RegisterHookLister();
 }
 
 Window* NewWindowObject() {

@@ -90,7 +90,6 @@ void SetHost(Host* host) { HostPtr().store(host); }
 Host* GetHost() { return HostPtr().load(); }
 
 void StartUser(const ScreenSetup& setup) {
-    EnsureInit();
     ResetAll();
     int width = std::clamp(setup.width, 1, 32767);
     int height = std::clamp(setup.height, 1, 32767);

@@ -38,6 +38,8 @@ std::uint64_t Interval(UINT ms) {
     return ticks * res;
 }
 
+}  // namespace
+
 void ListTimers(std::vector<LiveResource>& out) {
     for (const Timer& t : T().list) {
         char buf[96];
@@ -46,6 +48,8 @@ void ListTimers(std::vector<LiveResource>& out) {
         out.push_back({"timer", t.hwnd, buf});
     }
 }
+
+namespace {
 
 UINT NewId() {
     auto& list = T().list;
@@ -59,8 +63,6 @@ UINT NewId() {
 }
 
 }  // namespace
-
-void RegisterTimerLister() { RegisterLister("timer", ListTimers); }
 
 void UpdateTimers() {
     std::uint64_t now = Now();
@@ -111,7 +113,6 @@ using namespace w16;
 using namespace w16::user;
 
 UINT WINAPI SetTimer(HWND hwnd, UINT idTimer, UINT uTimeout, TIMERFN tmprc) {
-    EnsureInit();
     if (hwnd && !Find(hwnd)) return 0;
     if (ShouldFail("SetTimer")) return 0;
     std::uint64_t interval = Interval(uTimeout);

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+namespace w16 {
+struct LiveResource;
+}
+
 namespace w16::user {
 
 struct WndClass;
@@ -41,7 +45,7 @@ struct Window {
 };
 
 // ------------------------------------------------------------- state
-void EnsureInit();                 // registers USER's reset and listers
+void ListWindows(std::vector<LiveResource>& out);
 void ResetAll();                   // forgets every window, class, timer and hook, silently
 Window* NewWindowObject();         // a fresh window with its handle, 0 handle when the space is full
 void FreeWindowObject(HWND hwnd);

@@ -88,7 +88,6 @@ using namespace w16::user;
 HWND WINAPI CreateWindowEx(DWORD dwExStyle, LPCSTR lpszClassName, LPCSTR lpszWindowName,
                            DWORD dwStyle, INT16 x, INT16 y, INT16 nWidth, INT16 nHeight,
                            HWND hwndParent, HMENU hmenu, HINSTANCE hinst, void FAR* lpvCreateParams) {
-    EnsureInit();
     if (!Desktop()) return 0;
     if (ShouldFail("CreateWindowEx")) return 0;
     WndClass* cls = FindClass(lpszClassName, hinst);

@@ -46,16 +46,19 @@ TEST_F(KernelTest, HandleSpaceFillsUpAndWraps) {
     EXPECT_EQ(KindOf(all[5]), HandleKind::None);
 }
 
-TEST_F(KernelTest, ListersAndFormat) {
-    RegisterLister("test-things", [](std::vector<LiveResource>& out) {
-        out.push_back({"thing", 0x1234, "size 3"});
-        out.push_back({"timer", 0, ""});
-    });
+TEST_F(KernelTest, LiveObjectsListedPartByPartAndFormatted) {
+    EXPECT_EQ(FormatLive({{"thing", 0x1234, "size 3"}, {"timer", 0, ""}}), "thing 0x1234 size 3\ntimer\n");
+    // The kernel's parts come before GDI's, whatever order they were made in.
+    HBRUSH hbr = CreateSolidBrush(RGB(1, 2, 3));
+    HGLOBAL hglb = GlobalAlloc(GHND, 16);
     std::vector<LiveResource> live = ListLive();
     ASSERT_EQ(live.size(), 2u);
-    EXPECT_EQ(FormatLive(live), "thing 0x1234 size 3\ntimer\n");
-    // Registering the same name again replaces the lister.
-    RegisterLister("test-things", nullptr);
+    EXPECT_EQ(live[0].kind, "global");
+    EXPECT_EQ(live[0].handle, hglb);
+    EXPECT_EQ(live[1].kind, "brush");
+    EXPECT_EQ(live[1].handle, hbr);
+    GlobalFree(hglb);
+    DeleteObject(hbr);
     EXPECT_TRUE(ListLive().empty());
 }
 
@@ -98,19 +101,16 @@ TEST_F(KernelTest, RealClockStartsAtTheStartTicks) {
     EXPECT_LT(Now(), 100000u);
 }
 
-TEST_F(KernelTest, TimerResolutionAndResetOrder) {
+TEST_F(KernelTest, TimerResolutionAndReset) {
     EXPECT_EQ(GetTimerResolution(), 55u);
     SetTimerResolution(10);
     EXPECT_EQ(GetTimerResolution(), 10u);
-    std::vector<int> order;
-    RegisterReset("test-first", [&] { order.push_back(1); });
-    RegisterReset("test-second", [&] { order.push_back(2); });
     FailNext("X");
     ReportMisuse("m");
+    GlobalAlloc(GHND, 16);
+    CreateSolidBrush(RGB(1, 2, 3));
     ResetPlatform();
-    RegisterReset("test-first", nullptr);
-    RegisterReset("test-second", nullptr);
-    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+    EXPECT_TRUE(ListLive().empty());
     EXPECT_FALSE(ShouldFail("X"));
     EXPECT_TRUE(TakeMisuse().empty());
     EXPECT_EQ(GetTimerResolution(), 55u);
