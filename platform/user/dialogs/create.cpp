@@ -104,7 +104,6 @@ using namespace w16::user;
 using namespace w16::user::dlg;
 
 INT16 WINAPI DialogBox(HINSTANCE hinst, LPCSTR lpszDlgTemp, HWND hwndOwner, DLGPROC dlgprc) {
-    EnsureInit();
     if (ShouldFail("DialogBox") || !Desktop()) return -1;
     const W16RESOURCE* res = FindModuleResource(hinst, lpszDlgTemp, RT_DIALOG);
     if (!res) return -1;

@@ -115,7 +115,6 @@ using namespace w16::user;
 using namespace w16::user::dlg;
 
 INT16 WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle) {
-    EnsureInit();
     if (ShouldFail("MessageBox") || !Desktop()) return 0;
     DialogState init;
     init.messageBox = true;
