@@ -189,6 +189,13 @@ bool WindowHost::Handle(const void* raw) {
         sys::InjectButton(b, ev.type == SDL_MOUSEBUTTONDOWN, clampX(ev.button.x), clampY(ev.button.y));
         return true;
     }
+    case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
+        sys::InjectWheel(notches * 120, clampX(x), clampY(y));
+        return true;
+    }
     case SDL_WINDOWEVENT:
         switch (ev.window.event) {
         case SDL_WINDOWEVENT_CLOSE:

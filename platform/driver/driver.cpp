@@ -292,6 +292,45 @@ void Session::DoubleClick(int button, int x, int y) {
     Click(button, x, y);
 }
 
+void Session::Wheel(int delta, int x, int y) {
+    sys::InjectWheel(delta, x, y);
+    impl_->RunTask();
+}
+
+bool Session::OpenSystemMenu(HWND hwnd) {
+    RECT box = sys::SystemMenuBox(hwnd);
+    if (box.right <= box.left || box.bottom <= box.top) return false;
+    Click(0, (box.left + box.right) / 2, (box.top + box.bottom) / 2);
+    return OpenMenu().popup != 0;
+}
+
+sys::MenuInfo Session::OpenMenu() const { return sys::OpenMenu(); }
+
+namespace {
+
+// "&Close\tAlt+F4" reads as "Close".
+std::string PlainMenuText(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && text[i] != '\t'; ++i) {
+        if (text[i] == '&' && i + 1 < text.size() && text[i + 1] != '&') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+bool Session::ChooseMenuItem(const std::string& text) {
+    for (const sys::MenuItemInfo& item : OpenMenu().items) {
+        if (item.separator || PlainMenuText(item.text) != text) continue;
+        Click(0, (item.rect.left + item.rect.right) / 2, (item.rect.top + item.rect.bottom) / 2);
+        return true;
+    }
+    return false;
+}
+
+sys::HelpViewerInfo Session::HelpViewer() const { return sys::HelpViewer(); }
+
 void Session::Call(const std::function<void()>& fn) {
     Impl& s = *impl_;
     if (!s.started || s.Finished()) {

@@ -63,6 +63,19 @@ public:
     void ButtonUp(int button, int x, int y);
     void Click(int button, int x, int y);
     void DoubleClick(int button, int x, int y);
+    void Wheel(int delta, int x, int y);  // 120 a notch, away from the user positive
+
+    // Menus. OpenSystemMenu clicks the window's system-menu box; true when
+    // a menu is open afterwards. ChooseMenuItem clicks the item of the open
+    // menu whose text, without its '&' and accelerator, is `text` ("Close");
+    // false when no such item shows.
+    bool OpenSystemMenu(HWND hwnd);
+    sys::MenuInfo OpenMenu() const;
+    bool ChooseMenuItem(const std::string& text);
+
+    // The help viewer: its topic, title and wrapped lines (hwnd 0 when it
+    // is not up).
+    sys::HelpViewerInfo HelpViewer() const;
 
     // Runs fn on the task thread (as if the task called it) and then lets
     // the task run until it is idle again. For SendMessage and the like.

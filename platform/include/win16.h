@@ -677,8 +677,13 @@ W16API BOOL WINAPI EqualRect(const RECT FAR *lprc1, const RECT FAR *lprc2);
 #define WM_GETMINMAXINFO 0x0024
 #define WM_NCCREATE 0x0081
 #define WM_NCDESTROY 0x0082
+#define WM_NCHITTEST 0x0084
 #define WM_NCACTIVATE 0x0086
 #define WM_GETDLGCODE 0x0087
+#define WM_NCMOUSEMOVE 0x00A0
+#define WM_NCLBUTTONDOWN 0x00A1
+#define WM_NCLBUTTONUP 0x00A2
+#define WM_NCLBUTTONDBLCLK 0x00A3
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
@@ -691,6 +696,10 @@ W16API BOOL WINAPI EqualRect(const RECT FAR *lprc1, const RECT FAR *lprc2);
 #define WM_TIMER 0x0113
 #define WM_HSCROLL 0x0114
 #define WM_VSCROLL 0x0115
+#define WM_INITMENU 0x0116
+#define WM_INITMENUPOPUP 0x0117
+#define WM_MENUSELECT 0x011F
+#define WM_ENTERIDLE 0x0121
 #define WM_MOUSEMOVE 0x0200
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
@@ -701,6 +710,10 @@ W16API BOOL WINAPI EqualRect(const RECT FAR *lprc1, const RECT FAR *lprc2);
 #define WM_MBUTTONDOWN 0x0207
 #define WM_MBUTTONUP 0x0208
 #define WM_MBUTTONDBLCLK 0x0209
+/* The wheel, to the window under the pointer: wParam the signed distance
+ * (120 a notch, away from the user positive), lParam the pointer in screen
+ * coordinates. */
+#define WM_MOUSEWHEEL 0x020A
 #define WM_NEXTDLGCTL 0x0028
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
@@ -802,6 +815,23 @@ W16API BOOL WINAPI EqualRect(const RECT FAR *lprc1, const RECT FAR *lprc2);
 #define SC_TASKLIST 0xF130
 #define SC_SCREENSAVE 0xF140
 #define SC_HOTKEY 0xF150
+
+/* Hit-test codes (WM_NCHITTEST) */
+#define HTERROR (-2)
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+#define HTCAPTION 2
+#define HTSYSMENU 3
+#define HTBORDER 18
+
+/* Menu item flags */
+#define MF_BYCOMMAND 0x0000
+#define MF_BYPOSITION 0x0400
+#define MF_ENABLED 0x0000
+#define MF_GRAYED 0x0001
+#define MF_DISABLED 0x0002
+#define MF_SEPARATOR 0x0800
 
 /* WM_ACTIVATE states */
 #define WA_INACTIVE 0
@@ -1258,5 +1288,23 @@ W16API UINT WINAPI IsDlgButtonChecked(HWND hwndDlg, INT16 idButton);
  * the text wrapped, an OK button, the stock icon of MB_ICONHAND or
  * MB_ICONEXCLAMATION. Returns IDOK, 0 when it cannot be made. */
 W16API INT16 WINAPI MessageBox(HWND hwndParent, LPCSTR lpszText, LPCSTR lpszTitle, UINT fuStyle);
+
+/* Menus. GetSystemMenu(hwnd, FALSE) gives the window's own copy of its
+ * system menu, made on first use, for changing; GetSystemMenu(hwnd, TRUE)
+ * throws the copy away, so the standard menu is back, and gives 0. The
+ * copy lives as long as the window. EnableMenuItem takes MF_BYCOMMAND or
+ * MF_BYPOSITION with MF_ENABLED, MF_GRAYED or MF_DISABLED and returns the
+ * item's previous MF_GRAYED | MF_DISABLED bits, -1 when there is no such
+ * item. */
+W16API HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL fRevert);
+W16API INT16 WINAPI EnableMenuItem(HMENU hmenu, UINT idEnableItem, UINT uEnable);
+
+/* Help. HELP_CONTEXT opens the platform's help viewer on topic dwData of
+ * the help file (looked for in the Windows directory, then in the
+ * platform's data folder) and returns nonzero; 0 only when the viewer
+ * cannot be started. A missing file or topic is reported in the viewer.
+ * HELP_QUIT closes the viewer once no window that asked for it still
+ * needs it. */
+W16API BOOL WINAPI WinHelp(HWND hwnd, LPCSTR lpszHelpFile, UINT fuCommand, DWORD dwData);
 
 #endif /* WIN16_H */

@@ -36,6 +36,7 @@ enum class HandleKind : std::uint8_t {
     Window,     // user
     Icon,       // user/gdi
     Cursor,     // user
+    Menu,       // user
 };
 
 const char* HandleKindName(HandleKind kind);
@@ -117,6 +118,10 @@ void SetTaskModule(HINSTANCE hInstance);
 HINSTANCE GetTaskModule();
 // Where the platform library itself lives; also searched by LoadLibrary.
 std::string PlatformLibraryDir();
+// Where the platform's own data files (the system help file) are
+// installed: share/zorbel beside the library's folder, so build/share/zorbel
+// in the build tree and PREFIX/share/zorbel for a library in PREFIX/lib.
+std::string PlatformDataDir();
 
 // A resource of a module as the resource table holds it.
 const W16RESOURCE* FindModuleResource(HINSTANCE hInstance, LPCSTR lpszName, LPCSTR lpszType);

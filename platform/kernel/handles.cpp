@@ -48,6 +48,7 @@ const char* HandleKindName(HandleKind kind) {
     case HandleKind::Window: return "window";
     case HandleKind::Icon: return "icon";
     case HandleKind::Cursor: return "cursor";
+    case HandleKind::Menu: return "menu";
     }
     return "unknown";
 }

@@ -203,6 +203,11 @@ std::string PlatformLibraryDir() {
     return slash == 0 ? "/" : file.substr(0, slash);
 }
 
+std::string PlatformDataDir() {
+    std::string lib = PlatformLibraryDir();
+    return lib.empty() ? std::string() : lib + "/../share/zorbel";
+}
+
 const W16RESOURCE* FindModuleResource(HINSTANCE hInstance, LPCSTR lpszName, LPCSTR lpszType) {
     Module* m = FindModule(hInstance);
     if (!m || !m->def || !lpszName || !lpszType) return nullptr;

@@ -3,6 +3,7 @@
 #include "start/start.h"
 
 #include "kernel/core.h"
+#include "user/system.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -103,7 +104,9 @@ int RunWinMain(const Task& task) {
     // its own zero-terminated copy.
     std::vector<char> commandLine(task.commandLine.begin(), task.commandLine.end());
     commandLine.push_back('\0');
-    return entry(task.hInstance, task.hPrevInstance, commandLine.data(), task.nCmdShow);
+    int result = entry(task.hInstance, task.hPrevInstance, commandLine.data(), task.nCmdShow);
+    sys::TaskReturned();
+    return result;
 }
 
 }  // namespace w16::start

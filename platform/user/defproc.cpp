@@ -1,5 +1,6 @@
 // defproc.cpp - DefWindowProc, the default processing of a message.
 #include "user/classes.h"
+#include "user/menus/menu.h"
 #include "user/paint.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -57,16 +58,11 @@ LRESULT WINAPI DefWindowProc(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam)
     switch (uMsg) {
     case WM_NCCREATE: return TRUE;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
-    case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) == SC_CLOSE) Send(hwnd, WM_CLOSE, 0, 0);
-        return 0;
-    case WM_SYSKEYDOWN:
-        // Alt+F4 closes the top-level window.
-        if (wParam == VK_F4 && (lParam & (1L << 29))) {
-            Window* w = Find(hwnd);
-            if (Window* top = w ? TopLevelOf(w) : nullptr) PostMessage(top->hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
-        return 0;
+    case WM_SYSCOMMAND: return DefSystemCommand(hwnd, wParam, lParam);
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: return DefSystemKey(hwnd, uMsg, wParam, lParam);
+    case WM_SYSCHAR: return 0;  // Alt+Space was taken at its key-down; no menu bar takes letters
+    case WM_NCLBUTTONDOWN: return DefNonClientButton(hwnd, wParam, lParam);
     case WM_ERASEBKGND: return EraseBackground(hwnd, static_cast<HDC>(wParam));
     case WM_SETCURSOR: return DefSetCursor(hwnd, wParam, lParam);
     case WM_MOUSEACTIVATE: {

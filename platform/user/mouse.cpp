@@ -2,6 +2,7 @@
 // to the window under the pointer, double-clicks for CS_DBLCLKS classes,
 // WM_SETCURSOR before each mouse message, and the WM_MOUSEMOVE that comes
 // when the windows under a still pointer change.
+#include "user/caption.h"
 #include "user/classes.h"
 #include "user/queue.h"
 #include "user/system.h"
@@ -63,9 +64,18 @@ Window* MouseTarget(int x, int y) {
     return w;
 }
 
+// Off the client area of a window that has not captured the mouse, the
+// message is the non-client one, with the hit-test code and the screen
+// point.
 InputEvent MouseEvent(Window* target, UINT message, POINT at) {
-    Rect c = ClientRectScreen(target);
     InputEvent ev;
+    INT16 hit = target->hwnd == M().capture ? HTCLIENT : HitTestWindow(target, at.x, at.y);
+    if (hit != HTCLIENT && hit != HTNOWHERE) {
+        ev.msg = MakeMessage(target->hwnd, message - (WM_MOUSEMOVE - WM_NCMOUSEMOVE), static_cast<WPARAM>(hit),
+                             MAKELPARAM(at.x, at.y));
+        return ev;
+    }
+    Rect c = ClientRectScreen(target);
     ev.msg = MakeMessage(target->hwnd, message, KeyFlags(), MAKELPARAM(at.x - c.left, at.y - c.top));
     return ev;
 }
@@ -77,12 +87,19 @@ void QueueMove(POINT at) {
     if (!MergeMouseMove(ev)) QueueInput(ev);
 }
 
-bool IsMouseMessage(UINT m) { return m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK; }
+constexpr UINT kNonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+
+bool IsNonClient(UINT m) { return m >= WM_NCMOUSEMOVE && m <= WM_NCMOUSEMOVE + 9; }
+
+bool IsMouseMessage(UINT m) { return (m >= WM_MOUSEMOVE && m <= WM_MBUTTONDBLCLK) || IsNonClient(m); }
 
 bool IsButtonDown(UINT m) {
+    if (IsNonClient(m)) m += kNonClientOffset;
     return m == WM_LBUTTONDOWN || m == WM_RBUTTONDOWN || m == WM_MBUTTONDOWN || m == WM_LBUTTONDBLCLK ||
            m == WM_RBUTTONDBLCLK || m == WM_MBUTTONDBLCLK;
 }
+
+WORD HitOf(const MSG& m) { return IsNonClient(m.message) ? static_cast<WORD>(m.wParam) : kHtClient; }
 
 }  // namespace
 
@@ -107,7 +124,7 @@ bool DeliverInput(MSG& m) {
     if (!captured) {
         Window* top = TopLevelOf(w);
         if (!IsVisibleTree(w) || (w->style & WS_DISABLED) || (top->style & WS_DISABLED)) return false;
-        Send(m.hwnd, WM_SETCURSOR, m.hwnd, MAKELPARAM(kHtClient, m.message));
+        Send(m.hwnd, WM_SETCURSOR, m.hwnd, MAKELPARAM(HitOf(m), m.message));
         if (!(w = Find(m.hwnd))) return false;
     }
     if (IsButtonDown(m.message)) {
@@ -115,7 +132,7 @@ bool DeliverInput(MSG& m) {
         Window* top = TopLevelOf(w);
         HWND topHwnd = top->hwnd;
         if (topHwnd != ActiveWindow()) {
-            LRESULT r = Send(m.hwnd, WM_MOUSEACTIVATE, topHwnd, MAKELPARAM(kHtClient, m.message));
+            LRESULT r = Send(m.hwnd, WM_MOUSEACTIVATE, topHwnd, MAKELPARAM(HitOf(m), m.message));
             if (r == 1 || r == 2) ActivateWindow(topHwnd, WA_CLICKACTIVE, false);
             if (r == 2 || r == 4) return false;  // ...AND_EAT: the press itself is dropped
         }
@@ -178,6 +195,18 @@ void InjectButton(int button, bool down, int x, int y) {
     InputEvent ev = MouseEvent(target, message, at);
     ev.vk = vk;
     ev.down = down;
+    QueueInput(ev);
+}
+
+void InjectWheel(int delta, int x, int y) {
+    using namespace w16::user;
+    POINT at = Clip(x, y);
+    if (at.x != M().pointer.x || at.y != M().pointer.y) InjectMouseMove(at.x, at.y);
+    Window* target = MouseTarget(at.x, at.y);
+    if (!target) return;
+    InputEvent ev;
+    ev.msg = MakeMessage(target->hwnd, WM_MOUSEWHEEL, static_cast<WPARAM>(std::clamp(delta, -32768, 32767)),
+                         MAKELPARAM(at.x, at.y));
     QueueInput(ev);
 }
 

@@ -3,6 +3,8 @@
 #include "user/system.h"
 #include "user/classes.h"
 #include "user/dialogs/dialog.h"
+#include "user/help/viewer.h"
+#include "user/menus/menu.h"
 #include "user/paint.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -71,6 +73,8 @@ void ResetAll() {
     ResetClasses();
     ResetTimers();
     ResetHooks();
+    ResetMenus();
+    help::ResetHelpViewer();
     ResetQueue();
     ResetActivation();
     ResetInput();
@@ -124,6 +128,8 @@ void RequestClose() {
             }
     if (target) PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
+
+void TaskReturned() { help::CloseHelpViewer(); }
 
 void EndTask() {
     if (!Desktop()) return;

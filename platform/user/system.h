@@ -59,6 +59,9 @@ void InjectKey(UINT vk, bool down);
 // for each character (Shift pressed around capitals and shifted signs).
 void InjectText(const std::string& text);
 void InjectMouseMove(int x, int y);
+// A turn of the wheel by `delta` (120 a notch, away from the user
+// positive) with the pointer at x, y: WM_MOUSEWHEEL to the window under it.
+void InjectWheel(int delta, int x, int y);
 // button: 0 left, 1 right, 2 middle
 void InjectButton(int button, bool down, int x, int y);
 // Moves the pointer without a message (the window display uses this when the
@@ -76,6 +79,9 @@ bool CursorVisible();
 // window of the task.
 void RequestClose();
 void EndTask();
+// WinMain has returned: the platform's own windows that served the task
+// (the help viewer) close with it.
+void TaskReturned();
 // Losing the focus to another program, and getting it back.
 void AppDeactivated();
 void AppActivated();
@@ -98,7 +104,8 @@ struct WindowInfo {
 std::vector<WindowInfo> TopLevelWindows();
 std::vector<WindowInfo> ChildWindows(HWND parent);
 bool GetWindowInfo(HWND hwnd, WindowInfo& out);
-HICON TaskIcon();
+HICON TaskIcon();  // the class icon of the task's first top-level window, 0 when none
+
 // The dialogs and message boxes that are up, topmost first.
 struct DialogInfo {
     HWND hwnd = 0;
@@ -106,7 +113,37 @@ struct DialogInfo {
     bool messageBox = false;
     std::string messageText;   // a message box's text
 };
-std::vector<DialogInfo> Dialogs();  // the class icon of the task's first top-level window, 0 when none
+std::vector<DialogInfo> Dialogs();
+
+// The menu that is open now (items empty when none is).
+struct MenuItemInfo {
+    std::string text;      // as the item has it, "&Close\tAlt+F4"
+    UINT id = 0;
+    bool grayed = false;   // MF_GRAYED or MF_DISABLED: it cannot be chosen
+    bool separator = false;
+    RECT rect{};           // screen coordinates
+};
+struct MenuInfo {
+    HWND owner = 0;
+    HWND popup = 0;
+    int selected = -1;
+    std::vector<MenuItemInfo> items;
+};
+MenuInfo OpenMenu();
+// The system-menu box of a window, in screen coordinates (empty when none).
+RECT SystemMenuBox(HWND hwnd);
+
+// The help viewer (hwnd 0 when it is not up).
+struct HelpViewerInfo {
+    HWND hwnd = 0;
+    std::string file;
+    DWORD context = 0;
+    bool found = false;               // false: it shows why the topic could not be had
+    std::string title;
+    std::vector<std::string> lines;   // title and text as wrapped
+    int topLine = 0, visibleLines = 0, maxTopLine = 0;
+};
+HelpViewerInfo HelpViewer();
 
 // Ends USER: destroys what is left, frees the screen.
 void StopUser();

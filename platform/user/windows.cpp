@@ -1,5 +1,6 @@
 // windows.cpp - creating and destroying windows.
 #include "user/classes.h"
+#include "user/menus/menu.h"
 #include "user/paint.h"
 #include "user/queue.h"
 #include "user/window.h"
@@ -44,6 +45,7 @@ void FreeTree(HWND hwnd) {
     if (!w) return;
     for (HWND c : Snapshot(w->children)) FreeTree(c);  // made during WM_NCDESTROY
     KillWindowTimers(hwnd);
+    ForgetMenusOf(hwnd);
     PurgeQueue(hwnd);
     ForgetWindowDCs(hwnd);
     RemoveFromParent(w);
