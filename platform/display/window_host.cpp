@@ -246,7 +246,8 @@ void WindowHost::Idle() {
             return;
         }
         returnedPending_ = false;
-        std::uint64_t next = std::min(sys::NextTimerDue(), schedule_.NextDue());
+        // The caret's blink wakes the window too, so it blinks on the screen.
+        std::uint64_t next = std::min({sys::NextTimerDue(), schedule_.NextDue(), sys::NextCaretBlink()});
         std::string overdue;
         next = schedule_.LimitByEndGrace(now, next, overdue);
         if (!overdue.empty())

@@ -97,6 +97,20 @@ public:
     POINT Cursor() const;
     bool CursorVisible() const;
 
+    // Controls, beyond what the dialog finders read (controls.cpp).
+    bool HasFocus(HWND control) const;
+    struct Selection {
+        int start = 0, end = 0;  // EM_GETSEL: start <= end, in characters
+    };
+    Selection EditSelection(HWND edit);
+    struct CaretView {
+        HWND hwnd = 0;  // the window that owns the caret, 0 when there is none
+        RECT rc{};      // in its client coordinates
+        bool shown = false;
+        bool on = false;  // in the visible phase of its blink
+    };
+    CaretView Caret() const;
+
     // Dialogs and message boxes (driver_dialogs.cpp). A dialog is found by
     // its template's id or by its caption, topmost first; a control by id.
     std::optional<sys::DialogInfo> FindDialog(WORD templateId) const;

@@ -1,6 +1,7 @@
 // paint.cpp - update regions, WM_PAINT and the display DCs USER hands out:
 // BeginPaint/EndPaint and GetDC/ReleaseDC, clipped to what shows.
 #include "user/paint.h"
+#include "user/controls/caret.h"
 #include "user/queue.h"
 #include "user/window.h"
 
@@ -44,6 +45,21 @@ Region ClientArea(const Window* w, const Region& screenArea) {
     r.Intersect(c);
     r.Offset(-c.left, -c.top);
     return r;
+}
+
+// A parent that does not clip its children has just painted over them
+// (its DC covers them): their frames are drawn again and their insides
+// painted after it, also those of children that painted while it waited.
+void RepaintChildrenUnder(HWND parent, const Region& screenArea) {
+    Window* w = Find(parent);
+    if (!w || (w->style & WS_CLIPCHILDREN)) return;
+    for (Window* child : w->children) {
+        if (!(child->style & WS_VISIBLE) || !screenArea.Intersects(WindowRectScreen(child))) continue;
+        Region frame = VisibleRegion(child, false);
+        frame.Intersect(screenArea);
+        DrawNonClient(child, frame);
+        Invalidate(child, screenArea, true, true);
+    }
 }
 
 }  // namespace
@@ -199,8 +215,14 @@ void WINAPI EndPaint(HWND /*hwnd*/, const PAINTSTRUCT FAR* lpps) {
     auto it = std::find_if(list.begin(), list.end(),
                            [&](const DcEntry& e) { return e.hdc == lpps->hdc && e.kind == DcKind::Paint; });
     if (it == list.end()) return;
+    // The caret is part of what its window shows: drawn again over what was
+    // just painted.
+    caret::PaintInto(it->hwnd, it->hdc);
     gdi::DeleteDisplayDC(it->hdc);
+    HWND painted = it->hwnd;
+    Region area = it->paint;
     list.erase(it);
+    RepaintChildrenUnder(painted, area);
     NotifyScreenChanged();
 }
 

@@ -2,6 +2,7 @@
 // WM_QUIT, then WM_PAINT when nothing else is queued, WM_TIMER last.
 #include "user/queue.h"
 #include "user/classes.h"
+#include "user/controls/caret.h"
 #include "user/paint.h"
 #include "user/window.h"
 
@@ -39,6 +40,7 @@ bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
 bool Take(MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
     Queue& q = Q();
     UpdateTimers();
+    caret::UpdateBlink();
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         if (!Matches(*it, filter, lo, hi)) continue;
         out = *it;
@@ -119,6 +121,7 @@ void QueueInput(const InputEvent& ev) { Q().input.push_back(ev); }
 bool HasQueuedWork() {
     Queue& q = Q();
     UpdateTimers();
+    caret::UpdateBlink();
     return !q.posted.empty() || q.quit || !q.input.empty() || FindPaintWindow(0) || AnyTimerReady();
 }
 

@@ -2,6 +2,7 @@
 // call, the system's requests to close, and what the hosts may inspect.
 #include "user/system.h"
 #include "user/classes.h"
+#include "user/controls/controls.h"
 #include "user/dialogs/dialog.h"
 #include "user/help/viewer.h"
 #include "user/menus/menu.h"
@@ -80,6 +81,7 @@ void ResetAll() {
     ResetInput();
     ResetCursors();
     dlg::ResetDialogs();
+    controls::Reset();
     SetDesktopPicture({});
 }
 
@@ -103,6 +105,7 @@ void StartUser(const ScreenSetup& setup) {
         RepaintDesktop(Region(Rect{0, 0, width, height}));
     }
     MakeDesktop(width, height);
+    controls::RegisterClasses();
     POINT c = setup.cursor;
     if (c.x == -1 && c.y == -1) c = {static_cast<INT16>(width / 2), static_cast<INT16>(height / 2)};
     SetPointer(c.x, c.y);

@@ -145,6 +145,19 @@ struct HelpViewerInfo {
 };
 HelpViewerInfo HelpViewer();
 
+// The caret, as the test driver inspects it.
+struct CaretInfo {
+    HWND hwnd = 0;       // the window that owns it, 0 when there is none
+    RECT rc{};           // in the owner's client coordinates
+    bool shown = false;  // shown and not hidden
+    bool on = false;     // in the visible phase of its blink
+};
+CaretInfo Caret();
+// When the caret's blink next changes what the screen shows, UINT64_MAX
+// when no caret shows. Not a timer of the task (it keeps no task alive): a
+// host that sleeps until something is due may wake then to show the blink.
+std::uint64_t NextCaretBlink();
+
 // Ends USER: destroys what is left, frees the screen.
 void StopUser();
 

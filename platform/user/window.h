@@ -7,6 +7,7 @@
 #include "user/region.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct LiveResource;
 namespace w16::user {
 
 struct WndClass;
+
+// What a control class of the platform keeps on its window (the state of a
+// button, a static or an edit field); freed with the window.
+struct ControlState {
+    virtual ~ControlState() = default;
+};
 
 struct Window {
     HWND hwnd = 0;
@@ -40,6 +47,8 @@ struct Window {
 
     std::vector<std::uint32_t> savedBits;  // CS_SAVEBITS: the screen under the window; empty when none is kept
     Rect savedRect;                        // screen coordinates
+
+    std::unique_ptr<ControlState> control;  // platform control classes only
 
     bool destroying = false;
 };
