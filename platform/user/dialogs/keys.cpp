@@ -3,6 +3,7 @@
 // Cancel, and mnemonics (Alt+letter, or the bare letter where the focused
 // control does not take characters).
 #include "user/dialogs/dialog.h"
+#include "user/menus/menu.h"
 
 #include "kernel/ansi.h"
 
@@ -134,7 +135,11 @@ bool KeyDown(HWND hDlg, const MSG& msg) {
         return true;
     }
     case VK_RETURN: return Enter(hDlg);
-    case VK_ESCAPE: return Escape(hDlg);
+    case VK_ESCAPE:
+        // Ctrl+Esc asks for the task list, which the dialog's procedure
+        // sees as WM_SYSCOMMAND; it is not the dialog's Cancel.
+        if (GetKeyState(VK_CONTROL) < 0) return DefSystemKey(hDlg, WM_KEYDOWN, msg.wParam, msg.lParam), true;
+        return Escape(hDlg);
     default: return false;
     }
 }
