@@ -180,14 +180,26 @@ TEST_F(HelpTest, TheTopicScrollsWithKeysTheWheelAndTheScrollBar) {
     EXPECT_EQ(top(), v.maxTopLine);
 }
 
-TEST_F(HelpTest, TheViewerClosesFromItsSystemMenu) {
+TEST_F(HelpTest, TheViewerClosesFromItsButtonAndFromItsSystemMenu) {
     StartWithOwner();
-    ASSERT_TRUE(Help(owner, "control.hlp", HELP_CONTEXT, 9000));
-    HWND v = session->HelpViewer().hwnd;
-    ASSERT_TRUE(session->OpenSystemMenu(v));
-    EXPECT_TRUE(session->ChooseMenuItem("Close"));
-    EXPECT_EQ(session->HelpViewer().hwnd, 0);
-    EXPECT_FALSE(IsWindow(v));
+    for (bool byMenu : {false, true}) {
+        SCOPED_TRACE(byMenu);
+        ASSERT_TRUE(Help(owner, "control.hlp", HELP_CONTEXT, 9000));
+        HWND v = session->HelpViewer().hwnd;
+        if (byMenu) {
+            ASSERT_TRUE(session->OpenSystemMenu(v));
+            EXPECT_TRUE(session->ChooseMenuItem("Close"));
+        } else {
+            auto children = session->Children(v);
+            ASSERT_EQ(children.size(), 1u);
+            EXPECT_EQ(children[0].className, "BUTTON");
+            EXPECT_EQ(children[0].text, "&Close");
+            const RECT& r = children[0].rect;
+            session->Click(0, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        }
+        EXPECT_EQ(session->HelpViewer().hwnd, 0);
+        EXPECT_FALSE(IsWindow(v));
+    }
     EXPECT_TRUE(Help(owner, "control.hlp", HELP_QUIT, 0)) << "quitting a viewer that is gone is no fault";
 }
 
