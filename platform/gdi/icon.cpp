@@ -2,7 +2,6 @@
 // stock IDI_* pictures, drawn with their AND mask then their XOR image.
 #include "gdi/objects.h"
 
-#include <cmath>
 #include <cstring>
 #include <map>
 
@@ -12,75 +11,41 @@ namespace {
 
 constexpr int kStockSize = 32;
 
-// --- stock pictures, drawn on a 32x32 grid
-struct Canvas {
-    Icon icon;
-    Canvas() {
+// The stock pictures, drawn by resources/art/draw_stock_icons.cpp.
+constexpr std::uint32_t kStockColours[16] = {
+#define STOCK_ICON_COLOURS
+#include "gdi/stock_icons.inc"
+#undef STOCK_ICON_COLOURS
+};
+
+struct StockPicture {
+    WORD id;
+    const char* rows[kStockSize];
+};
+
+constexpr StockPicture kStockPictures[] = {
+#include "gdi/stock_icons.inc"
+};
+
+Icon DrawStock(WORD id) {
+    for (const StockPicture& pic : kStockPictures) {
+        if (pic.id != id) continue;
+        Icon icon;
         icon.width = icon.height = kStockSize;
         icon.xorPx.assign(kStockSize * kStockSize, 0);
         icon.andMask.assign(kStockSize * kStockSize, 1);
-    }
-    void Set(int x, int y, std::uint32_t c) {
-        if (x < 0 || y < 0 || x >= kStockSize || y >= kStockSize) return;
-        icon.xorPx[static_cast<std::size_t>(y) * kStockSize + x] = c;
-        icon.andMask[static_cast<std::size_t>(y) * kStockSize + x] = 0;
-    }
-    void Disc(double cx, double cy, double r, std::uint32_t fill, std::uint32_t edge) {
         for (int y = 0; y < kStockSize; ++y)
             for (int x = 0; x < kStockSize; ++x) {
-                double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-                if (d <= r) Set(x, y, d > r - 1.2 ? edge : fill);
+                const char c = pic.rows[y][x];
+                if (c == '.') continue;
+                const int index = c <= '9' ? c - '0' : c - 'A' + 10;
+                const std::size_t at = static_cast<std::size_t>(y) * kStockSize + x;
+                icon.xorPx[at] = kStockColours[index & 15];
+                icon.andMask[at] = 0;
             }
+        return icon;
     }
-    void Box(int l, int t, int r, int b, std::uint32_t c) {
-        for (int y = t; y < b; ++y)
-            for (int x = l; x < r; ++x) Set(x, y, c);
-    }
-    // A 5x7 glyph, each cell drawn as a 2x2 block centred on (cx, cy).
-    void Glyph(const char* const rows[7], int cx, int cy, std::uint32_t c) {
-        for (int gy = 0; gy < 7; ++gy)
-            for (int gx = 0; gx < 5; ++gx)
-                if (rows[gy][gx] == '#') Box(cx - 5 + gx * 2, cy - 7 + gy * 2, cx - 3 + gx * 2, cy - 5 + gy * 2, c);
-    }
-};
-
-const char* const kQuestion[7] = {".###.", "#...#", "....#", "...#.", "..#..", ".....", "..#.."};
-const char* const kBang[7] = {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."};
-const char* const kInfo[7] = {"..#..", ".....", ".##..", "..#..", "..#..", "..#..", ".###."};
-
-Icon DrawStock(WORD id) {
-    Canvas c;
-    const std::uint32_t black = 0, white = 0xFFFFFF, red = 0xFF0000, blue = 0x0000FF, navy = 0x000080,
-                        yellow = 0xFFFF00;
-    switch (id) {
-    case 32512:  // IDI_APPLICATION: a window with a caption bar
-        c.Box(2, 4, 30, 28, black);
-        c.Box(3, 5, 29, 27, white);
-        c.Box(3, 5, 29, 9, navy);
-        break;
-    case 32513:  // IDI_HAND: a red stop disc with a white cross
-        c.Disc(16, 16, 15, red, black);
-        for (int i = -6; i <= 6; ++i) {
-            c.Box(16 + i - 1, 16 + i - 1, 16 + i + 2, 16 + i + 2, white);
-            c.Box(16 + i - 1, 16 - i - 1, 16 + i + 2, 16 - i + 2, white);
-        }
-        break;
-    case 32514:  // IDI_QUESTION
-        c.Disc(16, 16, 15, white, black);
-        c.Glyph(kQuestion, 16, 16, blue);
-        break;
-    case 32515:  // IDI_EXCLAMATION
-        c.Disc(16, 16, 15, yellow, black);
-        c.Glyph(kBang, 16, 16, black);
-        break;
-    case 32516:  // IDI_ASTERISK
-        c.Disc(16, 16, 15, white, black);
-        c.Glyph(kInfo, 16, 16, blue);
-        break;
-    default:
-        return Icon{};
-    }
-    return std::move(c.icon);
+    return Icon{};
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "gdi/device.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace usertest {
@@ -112,6 +113,48 @@ TEST_F(UserTest, MessagePosAndTimeAreThoseOfTheMessageTaken) {
     EXPECT_EQ(seen[1].first, static_cast<DWORD>(MAKELONG(7, 8)));
     EXPECT_EQ(seen[1].second, 1055);
     session->Call([&] { KillTimer(hwnd, 1); });
+}
+
+TEST_F(UserTest, StockIconsAreTheClassicPictures) {
+    // LoadIcon with no instance gives the system's pictures: 32 by 32, in
+    // the 16 standard colours, transparent round their shape, the same
+    // handle every time.
+    const std::uint32_t kStandard[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                         0x008080, 0xC0C0C0, 0x808080, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                         0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+    struct Case {
+        LPCSTR id;
+        int x, y;
+        std::uint32_t colour;  // a pixel that tells the picture
+    } cases[] = {
+        {IDI_HAND, 15, 15, 0xFFFFFF},         // the white cross on red
+        {IDI_HAND, 15, 5, 0xFF0000},
+        {IDI_EXCLAMATION, 15, 12, 0x000000},  // the black mark on yellow
+        {IDI_EXCLAMATION, 8, 24, 0xFFFF00},
+        {IDI_ASTERISK, 15, 17, 0x0000FF},     // the blue "i" on white
+        {IDI_QUESTION, 15, 24, 0x0000FF},     // the blue "?" on white
+        {IDI_APPLICATION, 15, 5, 0x000080},   // a navy caption
+    };
+    std::vector<std::vector<std::uint32_t>> seen;
+    for (const Case& c : cases) {
+        HICON h = LoadIcon(0, c.id);
+        ASSERT_NE(h, 0);
+        EXPECT_EQ(LoadIcon(0, c.id), h);
+        w16::gdi::IconImage image;
+        ASSERT_TRUE(w16::gdi::DecodeIcon(h, image));
+        ASSERT_EQ(image.width, 32);
+        ASSERT_EQ(image.height, 32);
+        EXPECT_EQ(image.argb[0], 0u);
+        EXPECT_EQ(image.argb[32 * 32 - 1], 0u);
+        EXPECT_EQ(image.argb[static_cast<std::size_t>(c.y) * 32 + c.x], 0xFF000000u | c.colour);
+        for (std::uint32_t px : image.argb) {
+            if (px == 0) continue;
+            EXPECT_NE(std::find(std::begin(kStandard), std::end(kStandard), px & 0xFFFFFF), std::end(kStandard));
+        }
+        if (std::find(seen.begin(), seen.end(), image.argb) == seen.end()) seen.push_back(image.argb);
+    }
+    EXPECT_EQ(seen.size(), 5u);  // five different pictures
+    EXPECT_EQ(LoadIcon(0, MAKEINTRESOURCE(1)), 0);
 }
 
 }  // namespace
