@@ -44,13 +44,18 @@ PixelRef PixelAt(HDC hdc, int lx, int ly) {
     PixelRef ref;
     DC* dc = FindDC(hdc);
     if (!dc) return ref;
-    Target t = TargetOf(*dc);
     IPoint p = ToDevice(dc->st, lx, ly);
-    IRect r{p.x + t.ox, p.y + t.oy, p.x + t.ox + 1, p.y + t.oy + 1};
-    if (ClipPieces(t, r).empty()) return ref;
-    ref.surf = t.surf;
-    ref.x = r.left;
-    ref.y = r.top;
+    // On the screen where it shows, else in the bits that keep it covered.
+    for (std::size_t k = 0; k <= dc->hidden.size() && !ref.surf; ++k) {
+        dc->layer = k;
+        Target t = TargetOf(*dc);
+        IRect r{p.x + t.ox, p.y + t.oy, p.x + t.ox + 1, p.y + t.oy + 1};
+        if (ClipPieces(t, r).empty()) continue;
+        ref.surf = t.surf;
+        ref.x = r.left;
+        ref.y = r.top;
+    }
+    dc->layer = 0;
     return ref;
 }
 

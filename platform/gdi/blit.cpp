@@ -103,6 +103,23 @@ void Normalize(int& pos, int& len, bool& flip) {
     }
 }
 
+// Copies into `part` (the screen from (x0, y0)) what the hidden parts of a
+// display DC hold.
+void PatchHidden(const DC& dc, Surface& part, int x0, int y0) {
+    for (const HiddenPart& h : dc.hidden) {
+        if (!h.bits || h.bits->bitsPerPixel != 32) continue;
+        for (const RECT& c : h.clip) {
+            int l = std::max({c.left + h.at.x, x0, static_cast<int>(h.at.x)});
+            int t = std::max({c.top + h.at.y, y0, static_cast<int>(h.at.y)});
+            int r = std::min({c.right + h.at.x, x0 + part.width, h.at.x + h.bits->width});
+            int b = std::min({c.bottom + h.at.y, y0 + part.height, h.at.y + h.bits->height});
+            for (int y = t; y < b; ++y)
+                std::memcpy(part.px.data() + static_cast<std::size_t>(y - y0) * part.width + (l - x0),
+                            h.bits->Row(y - h.at.y) + (l - h.at.x), sizeof(std::uint32_t) * static_cast<std::size_t>(std::max(0, r - l)));
+        }
+    }
+}
+
 // Device blit from one DC to another, both rectangles in device pixels.
 BOOL BlitDC(DC& dst, BlitRect d, DC& srcDc, BlitRect s, DWORD rop) {
     Target st = TargetOf(srcDc);
@@ -114,7 +131,8 @@ BOOL BlitDC(DC& dst, BlitRect d, DC& srcDc, BlitRect s, DWORD rop) {
     Surface part;
     int offX = 0, offY = 0;
     Target dt = TargetOf(dst);
-    if (dt.surf == st.surf) {
+    const bool covered = !srcDc.hidden.empty();
+    if (dt.surf == st.surf || covered) {
         int x0 = std::min(s.x, s.x + s.w), x1 = std::max(s.x, s.x + s.w);
         int y0 = std::min(s.y, s.y + s.h), y1 = std::max(s.y, s.y + s.h);
         x0 = std::clamp(x0, 0, from->width);
@@ -123,6 +141,9 @@ BOOL BlitDC(DC& dst, BlitRect d, DC& srcDc, BlitRect s, DWORD rop) {
         y1 = std::clamp(y1, y0, from->height);
         if (x0 == x1 || y0 == y1) return TRUE;
         part = CopyPart(*from, x0, y0, x1, y1);
+        // What the source window has under other windows is read from the
+        // bits that keep it, not from the windows on top.
+        if (covered) PatchHidden(srcDc, part, x0, y0);
         from = &part;
         offX = x0;
         offY = y0;
@@ -269,7 +290,9 @@ BlitRect DeviceRect(const DCState& st, int x, int y, int w, int h) {
     return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
-BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
+namespace {
+
+BOOL BlitLayer(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
     Job j;
     j.rop3 = Rop3(rop);
     Target t = TargetOf(dc);
@@ -312,6 +335,17 @@ BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
         Damage(*j.surf, pc);
     }
     return TRUE;
+}
+
+}  // namespace
+
+BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
+    BOOL onScreen = FALSE;
+    ForEachLayer(dc, [&] {
+        BOOL ok = BlitLayer(dc, d, src, s, rop);
+        if (dc.layer == 0) onScreen = ok;
+    });
+    return onScreen;
 }
 
 }  // namespace w16::gdi

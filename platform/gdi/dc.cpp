@@ -70,6 +70,12 @@ void SetDisplayDCClip(HDC hdc, POINT origin, std::vector<RECT> clip) {
     dc->clip = std::move(clip);
 }
 
+void SetDisplayDCHidden(HDC hdc, std::vector<HiddenPart> parts) {
+    DC* dc = FindDC(hdc);
+    if (!dc || !dc->display) return;
+    dc->hidden = std::move(parts);
+}
+
 bool IsDisplayDC(HDC hdc) {
     DC* dc = FindDC(hdc);
     return dc && dc->display;

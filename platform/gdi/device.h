@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Part of the system interface: exported from libwin16 (which hides
@@ -49,6 +50,18 @@ std::vector<RECT> TakeScreenDamage();
 // clip while the DC lives.
 HDC CreateDisplayDC(POINT origin, std::vector<RECT> clip);
 void SetDisplayDCClip(HDC hdc, POINT origin, std::vector<RECT> clip);
+
+// A covered part of a window that another window's saved bits hold (the
+// bits under a CS_SAVEBITS window are the picture of what it covers). A
+// display DC draws into these bits as well as onto the screen, and reads
+// what they hold there, so a window that draws while a dialog covers it
+// keeps its own picture and gets it back when the dialog goes.
+struct HiddenPart {
+    std::shared_ptr<Surface> bits;  // 32-bit, shared with the window that saved them
+    POINT at{0, 0};                 // where the bits' (0, 0) lies on the screen
+    std::vector<RECT> clip;         // the part they hold of the DC's window, in the bits' coordinates
+};
+void SetDisplayDCHidden(HDC hdc, std::vector<HiddenPart> parts);
 bool IsDisplayDC(HDC hdc);
 // Deletes a display DC; objects the caller selected into it and did not
 // select out are reported as misuse.

@@ -124,23 +124,26 @@ BOOL WINAPI DrawIcon(HDC hdc, INT16 x, INT16 y, HICON hicon) {
     DC* dc = FindDC(hdc);
     Icon* ic = FindIcon(hicon);
     if (!dc || !ic) return FALSE;
-    Target t = TargetOf(*dc);
-    if (!t.surf) return FALSE;
+    if (!TargetOf(*dc).surf) return FALSE;
     IPoint p = ToDevice(dc->st, x, y);
-    const int bx = p.x + t.ox, by = p.y + t.oy;
-    Surface& s = *t.surf;
-    for (const IRect& pc : ClipPieces(t, {bx, by, bx + ic->width, by + ic->height})) {
-        for (int yy = pc.top; yy < pc.bottom; ++yy)
-            for (int xx = pc.left; xx < pc.right; ++xx) {
-                std::size_t src = static_cast<std::size_t>(yy - by) * ic->width + (xx - bx);
-                std::size_t dst = static_cast<std::size_t>(yy) * s.width + xx;
-                std::uint32_t keep = ic->andMask[src] ? 0xFFFFFFu : 0u;
-                if (s.bitsPerPixel == 1)
-                    s.mono[dst] = static_cast<std::uint8_t>(((s.mono[dst] & keep) ^ MonoOf(ToColorRef(ic->xorPx[src]))) & 1);
-                else
-                    s.px[dst] = (s.px[dst] & keep) ^ ic->xorPx[src];
-            }
-        Damage(s, pc);
-    }
+    ForEachLayer(*dc, [&] {
+        Target t = TargetOf(*dc);
+        if (!t.surf) return;
+        const int bx = p.x + t.ox, by = p.y + t.oy;
+        Surface& s = *t.surf;
+        for (const IRect& pc : ClipPieces(t, {bx, by, bx + ic->width, by + ic->height})) {
+            for (int yy = pc.top; yy < pc.bottom; ++yy)
+                for (int xx = pc.left; xx < pc.right; ++xx) {
+                    std::size_t src = static_cast<std::size_t>(yy - by) * ic->width + (xx - bx);
+                    std::size_t dst = static_cast<std::size_t>(yy) * s.width + xx;
+                    std::uint32_t keep = ic->andMask[src] ? 0xFFFFFFu : 0u;
+                    if (s.bitsPerPixel == 1)
+                        s.mono[dst] = static_cast<std::uint8_t>(((s.mono[dst] & keep) ^ MonoOf(ToColorRef(ic->xorPx[src]))) & 1);
+                    else
+                        s.px[dst] = (s.px[dst] & keep) ^ ic->xorPx[src];
+                }
+            Damage(s, pc);
+        }
+    });
     return TRUE;
 }

@@ -91,6 +91,8 @@ struct DC : Object {
     bool display = false;
     POINT origin{0, 0};        // display DCs: where (0, 0) lies on the screen
     std::vector<RECT> clip;    // display DCs: visible part, screen coordinates
+    std::vector<HiddenPart> hidden;  // display DCs: covered parts kept in saved bits
+    std::size_t layer = 0;     // what TargetOf gives: 0 the screen, k the hidden part k - 1
     DCState st;
     std::vector<DCState> saved;
 };
@@ -134,6 +136,18 @@ struct Target {
     const std::vector<RECT>* clip = nullptr;
 };
 Target TargetOf(DC& dc);
+// Runs `draw` once for each place a DC's pixels live: its surface, then for
+// a display DC each hidden part (TargetOf follows `dc.layer`).
+template <class F>
+void ForEachLayer(DC& dc, F&& draw) {
+    dc.layer = 0;
+    draw();
+    for (std::size_t k = 1; k <= dc.hidden.size(); ++k) {
+        dc.layer = k;
+        draw();
+    }
+    dc.layer = 0;
+}
 // A surface-coordinate rectangle cut to the surface and to the clip;
 // empty pieces are left out. Coordinates are plain ints, right/bottom
 // exclusive.

@@ -14,7 +14,10 @@
 
 namespace w16::gdi {
 
-void FillDevice(DC& dc, IRect r, COLORREF color) {
+namespace {
+
+// Fills a device rectangle of one layer of a DC with one colour.
+void FillLayer(DC& dc, IRect r, COLORREF color) {
     Target t = TargetOf(dc);
     if (!t.surf) return;
     if (r.left > r.right) std::swap(r.left, r.right);
@@ -34,6 +37,12 @@ void FillDevice(DC& dc, IRect r, COLORREF color) {
         }
         Damage(s, pc);
     }
+}
+
+}  // namespace
+
+void FillDevice(DC& dc, IRect r, COLORREF color) {
+    ForEachLayer(dc, [&] { FillLayer(dc, r, color); });
 }
 
 namespace {
@@ -274,8 +283,10 @@ BOOL WINAPI Polygon(HDC hdc, const POINT FAR* lppt, INT16 cPoints) {
             box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
                    std::max(box.bottom, b.bottom)};
         }
-        Plotter plot(*dc, pen->color, box);
-        for (std::size_t i = 0; i < pts.size(); ++i) Line(plot, pts[i], pts[(i + 1) % pts.size()]);
+        ForEachLayer(*dc, [&] {
+            Plotter plot(*dc, pen->color, box);
+            for (std::size_t i = 0; i < pts.size(); ++i) Line(plot, pts[i], pts[(i + 1) % pts.size()]);
+        });
     }
     return TRUE;
 }
@@ -294,8 +305,10 @@ BOOL WINAPI LineTo(HDC hdc, INT16 x, INT16 y) {
     IPoint b = ToDevice(dc->st, x, y);
     dc->st.pos = POINT{x, y};
     if (const Pen* pen = DrawingPen(*dc)) {
-        Plotter plot(*dc, pen->color, Box(a, b));
-        Line(plot, a, b);
+        ForEachLayer(*dc, [&] {
+            Plotter plot(*dc, pen->color, Box(a, b));
+            Line(plot, a, b);
+        });
     }
     return TRUE;
 }

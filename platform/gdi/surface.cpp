@@ -144,7 +144,14 @@ std::vector<RECT> TakeScreenDamage() {
 
 Target TargetOf(DC& dc) {
     Target t;
-    if (dc.display) {
+    if (dc.display && dc.layer > 0 && dc.layer <= dc.hidden.size()) {
+        HiddenPart& h = dc.hidden[dc.layer - 1];
+        if (!h.bits || h.bits->bitsPerPixel != 32) return t;
+        t.surf = h.bits.get();
+        t.ox = dc.origin.x - h.at.x;
+        t.oy = dc.origin.y - h.at.y;
+        t.clip = &h.clip;
+    } else if (dc.display) {
         if (!HaveScreen()) return t;
         t.surf = &Screen();
         t.ox = dc.origin.x;

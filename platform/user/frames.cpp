@@ -122,20 +122,23 @@ void DrawNonClient(Window* w, const Region& screenClip, int activeState) {
 }
 
 void SaveBitsUnder(Window* w) {
-    w->savedBits.clear();
+    w->savedBits.reset();
     if (!gdi::HaveScreen()) return;
     gdi::Surface& s = gdi::Screen();
     Rect r = WindowRectScreen(w).Intersect({0, 0, s.width, s.height});
     if (r.Empty()) return;
     w->savedRect = r;
-    w->savedBits.resize(static_cast<std::size_t>(r.Width()) * r.Height());
+    auto bits = std::make_shared<gdi::Surface>();
+    bits->width = r.Width();
+    bits->height = r.Height();
+    bits->px.resize(static_cast<std::size_t>(r.Width()) * r.Height());
     for (int y = r.top; y < r.bottom; ++y)
-        std::memcpy(w->savedBits.data() + static_cast<std::size_t>(y - r.top) * r.Width(), s.Row(y) + r.left,
-                    static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
+        std::memcpy(bits->Row(y - r.top), s.Row(y) + r.left, static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
+    w->savedBits = std::move(bits);
 }
 
 bool RestoreBitsUnder(Window* w) {
-    if (w->savedBits.empty() || !gdi::HaveScreen()) return false;
+    if (!w->savedBits || !gdi::HaveScreen()) return false;
     gdi::Surface& s = gdi::Screen();
     const Rect sr = w->savedRect;
     if (sr.right > s.width || sr.bottom > s.height) return false;
@@ -148,11 +151,11 @@ bool RestoreBitsUnder(Window* w) {
     for (const Rect& r : area.Rects()) {
         for (int y = r.top; y < r.bottom; ++y)
             std::memcpy(s.Row(y) + r.left,
-                        w->savedBits.data() + static_cast<std::size_t>(y - sr.top) * sr.Width() + (r.left - sr.left),
+                        w->savedBits->Row(y - sr.top) + (r.left - sr.left),
                         static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
         s.AddDamage(r.ToRECT());
     }
-    w->savedBits.clear();
+    w->savedBits.reset();
     return true;
 }
 
@@ -161,9 +164,9 @@ void DiscardSavedBits(const Rect& screenArea, const Window* onlyAbove, const Win
     auto above = onlyAbove ? std::find(order.begin(), order.end(), onlyAbove) : order.end();
     for (auto it = order.begin(); it != order.end(); ++it) {
         Window* x = *it;
-        if (x == except || x->savedBits.empty() || !x->savedRect.Intersects(screenArea)) continue;
+        if (x == except || !x->savedBits || !x->savedRect.Intersects(screenArea)) continue;
         if (onlyAbove && (above == order.end() || it <= above || IsDescendant(x, onlyAbove))) continue;
-        x->savedBits.clear();
+        x->savedBits.reset();
     }
 }
 

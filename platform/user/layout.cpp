@@ -68,7 +68,7 @@ bool ShowInternal(HWND hwnd, bool show, bool activate, bool notify) {
         UpdateDCClips();
         NotifyScreenChanged();
     }
-    w->savedBits.clear();
+    w->savedBits.reset();
     ActivationMovesOn(hwnd);
     if (onScreen) LayoutChangedAt(area);
     return was;
@@ -131,7 +131,7 @@ void BringToTop(Window* w) {
         if (gained.Empty()) continue;
         changed = true;
         // What it used to cover was painted since its bits were saved.
-        x->savedBits.clear();
+        x->savedBits.reset();
         DrawNonClient(x, gained);
         Invalidate(x, gained, true, true);
     }

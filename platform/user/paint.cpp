@@ -62,6 +62,65 @@ void RepaintChildrenUnder(HWND parent, const Region& screenArea) {
     }
 }
 
+// The client area of w within its own top-level window's tree: what would
+// show if no other top-level window lay above it.
+Region AreaInOwnTree(const Window* w) {
+    Region r(ClientRectScreen(w));
+    r.Intersect(ScreenRect());
+    if (w->style & WS_CLIPCHILDREN)
+        for (const Window* c : w->children)
+            if (c->style & WS_VISIBLE) r.Subtract(WindowRectScreen(c));
+    for (const Window* a = w; IsChild(a) && !r.Empty(); a = a->parent) {
+        const Window* p = a->parent;
+        r.Intersect(ClientRectScreen(p));
+        for (const Window* s : p->children) {
+            if (s == a) break;
+            if (s->style & WS_VISIBLE) r.Subtract(WindowRectScreen(s));
+        }
+    }
+    return r;
+}
+
+// The parts of w's client area that top-level windows above it cover and
+// keep in their saved bits: each covered pixel belongs to the lowest window
+// above that covers it, and is kept only when that window saved its bits.
+std::vector<gdi::HiddenPart> HiddenParts(const Window* w, const Region* within) {
+    std::vector<gdi::HiddenPart> out;
+    const Window* top = TopLevelOf(const_cast<Window*>(w));
+    if (!top || !Desktop() || !IsVisibleTree(w)) return out;
+    const auto& list = Desktop()->children;  // topmost first
+    auto at = std::find(list.begin(), list.end(), top);
+    if (at == list.begin() || at == list.end()) return out;
+    Region own = AreaInOwnTree(w);
+    if (within) own.Intersect(*within);
+    for (auto it = at; it != list.begin() && !own.Empty();) {
+        const Window* d = *--it;
+        if (!(d->style & WS_VISIBLE)) continue;
+        Rect dr = WindowRectScreen(d);
+        if (!own.Intersects(dr)) continue;
+        Region covered = own;
+        covered.Intersect(dr);
+        own.Subtract(dr);
+        if (!d->savedBits) continue;
+        covered.Intersect(d->savedRect);
+        if (covered.Empty()) continue;
+        covered.Offset(-d->savedRect.left, -d->savedRect.top);
+        out.push_back({d->savedBits, {static_cast<INT16>(d->savedRect.left), static_cast<INT16>(d->savedRect.top)},
+                       covered.ToRECTs()});
+    }
+    return out;
+}
+
+// A DC of a window's client area: what shows of it (cut to `paint` when
+// given) on the screen, and the covered parts in the bits that keep them.
+HDC WindowDC(const Window* w, const Region* paint) {
+    Region clip = VisibleRegion(w, true);
+    if (paint) clip.Intersect(*paint);
+    HDC hdc = gdi::CreateDisplayDC(ClientOrigin(w), clip.ToRECTs());
+    if (hdc) gdi::SetDisplayDCHidden(hdc, HiddenParts(w, paint));
+    return hdc;
+}
+
 }  // namespace
 
 void Invalidate(Window* w, const Region& screenArea, bool erase, bool children) {
@@ -83,10 +142,9 @@ void EraseNow(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w || !w->eraseNeeded || w->update.Empty() || !IsVisibleTree(w)) return;
     Rect c = ClientRectScreen(w);
-    Region clip = w->update;
-    clip.Offset(c.left, c.top);
-    clip.Intersect(VisibleRegion(w, true));
-    HDC hdc = gdi::CreateDisplayDC(ClientOrigin(w), clip.ToRECTs());
+    Region area = w->update;
+    area.Offset(c.left, c.top);
+    HDC hdc = WindowDC(w, &area);
     if (!hdc) return;
     LRESULT r = Send(hwnd, WM_ERASEBKGND, hdc, 0);
     if ((w = Find(hwnd)) && r) w->eraseNeeded = false;
@@ -119,11 +177,14 @@ void UpdateDCClips() {
         Window* w = Find(e.hwnd);
         if (!w) {
             gdi::SetDisplayDCClip(e.hdc, {0, 0}, {});
+            gdi::SetDisplayDCHidden(e.hdc, {});
             continue;
         }
+        const Region* paint = e.kind == DcKind::Paint ? &e.paint : nullptr;
         Region clip = VisibleRegion(w, true);
-        if (e.kind == DcKind::Paint) clip.Intersect(e.paint);
+        if (paint) clip.Intersect(*paint);
         gdi::SetDisplayDCClip(e.hdc, ClientOrigin(w), clip.ToRECTs());
+        gdi::SetDisplayDCHidden(e.hdc, HiddenParts(w, paint));
     }
 }
 
@@ -131,7 +192,10 @@ void ForgetWindowDCs(HWND hwnd) {
     // A DC of a window that is gone draws nothing; the module still has to
     // release it.
     for (DcEntry& e : Dcs())
-        if (e.hwnd == hwnd && e.kind != DcKind::Screen) gdi::SetDisplayDCClip(e.hdc, {0, 0}, {});
+        if (e.hwnd == hwnd && e.kind != DcKind::Screen) {
+            gdi::SetDisplayDCClip(e.hdc, {0, 0}, {});
+            gdi::SetDisplayDCHidden(e.hdc, {});
+        }
 }
 
 void ResetDCs() {
@@ -161,8 +225,8 @@ void WINAPI InvalidateRect(HWND hwnd, const RECT FAR* lprc, BOOL fErase) {
     if (!w) return;
     Rect c = ClientRectScreen(w);
     Rect r = lprc ? Rect::From(*lprc).Offset(c.left, c.top) : c;
-    // What a window above saved of this one is out of date now.
-    DiscardSavedBits(r, w, nullptr);
+    // Where windows above keep bits of this one, its painting goes into
+    // them (see HiddenParts), so they stay.
     Invalidate(w, Region(r), fErase != 0, true);
 }
 
@@ -188,9 +252,7 @@ HDC WINAPI BeginPaint(HWND hwnd, PAINTSTRUCT FAR* lpps) {
     Rect c = ClientRectScreen(w);
     Region area = w->update;
     area.Offset(c.left, c.top);
-    Region clip = VisibleRegion(w, true);
-    clip.Intersect(area);
-    HDC hdc = gdi::CreateDisplayDC(ClientOrigin(w), clip.ToRECTs());
+    HDC hdc = WindowDC(w, &area);
     if (!hdc) return 0;
     Rect bounds = w->update.Bounds().Intersect({0, 0, c.Width(), c.Height()});
     bool erase = w->eraseNeeded;
@@ -239,7 +301,7 @@ HDC WINAPI GetDC(HWND hwnd) {
     }
     Window* w = Find(hwnd);
     if (!w) return 0;
-    hdc = gdi::CreateDisplayDC(ClientOrigin(w), VisibleRegion(w, true).ToRECTs());
+    hdc = WindowDC(w, nullptr);
     if (hdc) Dcs().push_back({hdc, hwnd, DcKind::Window, {}});
     return hdc;
 }

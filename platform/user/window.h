@@ -15,6 +15,10 @@ namespace w16 {
 struct LiveResource;
 }
 
+namespace w16::gdi {
+struct Surface;
+}
+
 namespace w16::user {
 
 struct WndClass;
@@ -45,7 +49,9 @@ struct Window {
     bool eraseNeeded = false;
     unsigned paintCount = 0;         // BeginPaint calls, to spot unhandled WM_PAINT
 
-    std::vector<std::uint32_t> savedBits;  // CS_SAVEBITS: the screen under the window; empty when none is kept
+    // CS_SAVEBITS: the screen under the window, null when none is kept. The
+    // windows below draw into it where it covers them (display DCs share it).
+    std::shared_ptr<gdi::Surface> savedBits;
     Rect savedRect;                        // screen coordinates
 
     std::unique_ptr<ControlState> control;  // platform control classes only

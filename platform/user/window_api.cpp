@@ -207,7 +207,7 @@ void WINAPI MoveWindow(HWND hwnd, INT16 nLeft, INT16 nTop, INT16 nWidth, INT16 n
         Rect after = WindowRectScreen(w);
         DiscardSavedBits(before, nullptr, nullptr);
         DiscardSavedBits(after, nullptr, nullptr);
-        w->savedBits.clear();
+        w->savedBits.reset();
         if (fRepaint) {
             ExposeBelow(before, w);
             InvalidateAll(w, true);
