@@ -49,7 +49,7 @@ PixelRef PixelAt(HDC hdc, int lx, int ly) {
     for (std::size_t k = 0; k <= dc->hidden.size() && !ref.surf; ++k) {
         dc->layer = k;
         Target t = TargetOf(*dc);
-        IRect r{p.x + t.ox, p.y + t.oy, p.x + t.ox + 1, p.y + t.oy + 1};
+        Rect r{p.x + t.ox, p.y + t.oy, p.x + t.ox + 1, p.y + t.oy + 1};
         if (ClipPieces(t, r).empty()) continue;
         ref.surf = t.surf;
         ref.x = r.left;

@@ -180,13 +180,13 @@ struct Job {
 };
 
 // Each loop draws one clipped piece of a job, in surface coordinates.
-using PieceLoop = void (*)(const Job&, const IRect&);
+using PieceLoop = void (*)(const Job&, const Rect&);
 
-int Width(const IRect& pc) { return pc.right - pc.left; }
+int Width(const Rect& pc) { return pc.right - pc.left; }
 
 // SRCCOPY from 32-bit rows read where they lie, at their own size both ways:
 // rows of a surface lie one stride apart.
-void CopyRows32(const Job& j, const IRect& pc) {
+void CopyRows32(const Job& j, const Rect& pc) {
     const int n = Width(pc);
     const std::uint32_t* from = j.src->Pixels32(j.SrcX(pc.left), j.SrcRow(pc.top));
     const std::ptrdiff_t stride =
@@ -197,30 +197,30 @@ void CopyRows32(const Job& j, const IRect& pc) {
 
 // A source that combines its rows at their own size itself: the whole piece
 // in one call when rows are not stretched, else row by row.
-void CombineBlock32(const Job& j, const IRect& pc) {
+void CombineBlock32(const Job& j, const Rect& pc) {
     j.src->Combine32(j.SrcRow(pc.top), pc.bottom - pc.top, j.SrcX(pc.left), Width(pc), j.Row32(pc.top, pc.left),
                      j.surf->width, j.rop3, j.masks.pattern);
 }
 
-void CombineRows32(const Job& j, const IRect& pc) {
+void CombineRows32(const Job& j, const Rect& pc) {
     for (int y = pc.top; y < pc.bottom; ++y)
         j.src->Combine32(j.SrcRow(y), 1, j.SrcX(pc.left), Width(pc), j.Row32(y, pc.left), 0, j.rop3,
                          j.masks.pattern);
 }
 
 // SRCCOPY of any other source: converted straight into the destination.
-void FetchRows32(const Job& j, const IRect& pc) {
+void FetchRows32(const Job& j, const Rect& pc) {
     for (int y = pc.top; y < pc.bottom; ++y)
         j.src->Fetch32(j.SrcRow(y), j.ax, pc.left - j.bx, Width(pc), j.Row32(y, pc.left));
 }
 
-void FetchRows1(const Job& j, const IRect& pc) {
+void FetchRows1(const Job& j, const Rect& pc) {
     for (int y = pc.top; y < pc.bottom; ++y)
         j.src->Fetch1(j.SrcRow(y), j.ax, pc.left - j.bx, Width(pc), j.Row1(y, pc.left));
 }
 
 // Any operation on 32-bit source rows read where they lie.
-void ApplyInPlace32(const Job& j, const IRect& pc) {
+void ApplyInPlace32(const Job& j, const Rect& pc) {
     for (int y = pc.top; y < pc.bottom; ++y)
         ApplyRow32(j.Row32(y, pc.left), j.src->Pixels32(j.SrcX(pc.left), j.SrcRow(y)), Width(pc), j.rop3, j.masks);
 }
@@ -228,7 +228,7 @@ void ApplyInPlace32(const Job& j, const IRect& pc) {
 // The general path, right for every source and operation: each source row
 // converted into a buffer (stretched, mirrored, expanded from one bit),
 // then combined by the row kernels.
-void ApplyFetched32(const Job& j, const IRect& pc) {
+void ApplyFetched32(const Job& j, const Rect& pc) {
     std::vector<std::uint32_t> buf(static_cast<std::size_t>(Width(pc)));
     for (int y = pc.top; y < pc.bottom; ++y) {
         j.src->Fetch32(j.SrcRow(y), j.ax, pc.left - j.bx, Width(pc), buf.data());
@@ -236,7 +236,7 @@ void ApplyFetched32(const Job& j, const IRect& pc) {
     }
 }
 
-void ApplyFetched1(const Job& j, const IRect& pc) {
+void ApplyFetched1(const Job& j, const Rect& pc) {
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(Width(pc)));
     for (int y = pc.top; y < pc.bottom; ++y) {
         j.src->Fetch1(j.SrcRow(y), j.ax, pc.left - j.bx, Width(pc), buf.data());
@@ -245,11 +245,11 @@ void ApplyFetched1(const Job& j, const IRect& pc) {
 }
 
 // Operations without a source: the pattern and the destination only.
-void ApplyNoSource32(const Job& j, const IRect& pc) {
+void ApplyNoSource32(const Job& j, const Rect& pc) {
     for (int y = pc.top; y < pc.bottom; ++y) ApplyRow32(j.Row32(y, pc.left), nullptr, Width(pc), j.rop3, j.masks);
 }
 
-void ApplyNoSource1(const Job& j, const IRect& pc) {
+void ApplyNoSource1(const Job& j, const Rect& pc) {
     for (int y = pc.top; y < pc.bottom; ++y) ApplyRow1(j.Row1(y, pc.left), nullptr, Width(pc), j.rop3, j.masks);
 }
 
@@ -330,7 +330,7 @@ BOOL BlitLayer(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
     j.masks = MakeRopMasks(j.rop3, pattern, j.surf->bitsPerPixel == 1 ? 1u : 0xFFFFFFu);
 
     const PieceLoop run = ChooseLoop(j, i0, j0);
-    for (const IRect& pc : ClipPieces(t, {j.bx + i0, j.by + j0, j.bx + i1, j.by + j1})) {
+    for (const Rect& pc : ClipPieces(t, {j.bx + i0, j.by + j0, j.bx + i1, j.by + j1})) {
         run(j, pc);
         Damage(*j.surf, pc);
     }

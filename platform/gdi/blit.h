@@ -113,10 +113,10 @@ struct MaskView {
 // and zeros, and clips as every blit does. (x, y) is the device position of
 // the mask's top-left pixel; `limit`, when given, a device rectangle that
 // the drawing is cut to as well.
-void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const IRect* limit);
+void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const Rect* limit);
 
 // Fills a device rectangle of a DC with one colour, within its clip.
-void FillDevice(DC& dc, IRect r, COLORREF color);
+void FillDevice(DC& dc, Rect r, COLORREF color);
 
 // The device rectangle of a logical one (corners mapped separately).
 BlitRect DeviceRect(const DCState& st, int x, int y, int w, int h);

@@ -18,11 +18,11 @@ void MaskRow(Px* d, const std::uint8_t* m, int n, Px ink) {
 
 }  // namespace
 
-void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const IRect* limit) {
+void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const Rect* limit) {
     if (m.width <= 0 || m.height <= 0 || !m.bits) return;
     Target t = TargetOf(dc);
     if (!t.surf) return;
-    IRect r{x, y, x + m.width, y + m.height};
+    Rect r{x, y, x + m.width, y + m.height};
     if (limit) {
         r = {std::max(r.left, limit->left), std::max(r.top, limit->top), std::min(r.right, limit->right),
              std::min(r.bottom, limit->bottom)};
@@ -31,7 +31,7 @@ void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const IRect
     Surface& s = *t.surf;
     const std::uint32_t px = SurfacePixel(s, ink);
     const int bx = x + t.ox, by = y + t.oy;
-    for (const IRect& pc : ClipPieces(t, {r.left + t.ox, r.top + t.oy, r.right + t.ox, r.bottom + t.oy})) {
+    for (const Rect& pc : ClipPieces(t, {r.left + t.ox, r.top + t.oy, r.right + t.ox, r.bottom + t.oy})) {
         const int n = pc.right - pc.left;
         for (int yy = pc.top; yy < pc.bottom; ++yy) {
             const std::uint8_t* mrow = m.bits + (yy - by) * m.stride + (pc.left - bx);

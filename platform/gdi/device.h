@@ -16,6 +16,33 @@
 
 namespace w16::gdi {
 
+// A rectangle in plain ints (right and bottom are outside), so that sums
+// of positions never wrap in 16 bits: GDI's device rectangles and clip
+// pieces, USER's window rectangles and regions.
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    // The common part; the empty rectangle when they do not meet.
+    Rect Intersect(const Rect& o) const {
+        Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right), std::min(bottom, o.bottom)};
+        return r.Empty() ? Rect{} : r;
+    }
+    bool Intersects(const Rect& o) const { return !Intersect(o).Empty(); }
+    Rect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool operator==(const Rect&) const = default;
+
+    static Rect From(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+    // Clamped to the 16-bit range of RECT.
+    RECT ToRECT() const {
+        auto c = [](int v) { return static_cast<INT16>(std::clamp(v, -32768, 32767)); };
+        return {c(left), c(top), c(right), c(bottom)};
+    }
+};
+
 // A pixel store: 32-bit 0x00RRGGBB pixels, or 1-bit monochrome (0 black,
 // 1 white), rows top to bottom.
 struct Surface {
@@ -89,20 +116,18 @@ HICON StockIcon(WORD id);
 
 // Appends to `out` the parts of `r` outside `cut`, at most four: the bands
 // above and below the overlap at full width, then the pieces left and right
-// of it. For any rectangle type with int left, top, right and bottom that
-// can be built from those four (clip pieces here, regions in USER).
-template <class R>
-void SubtractInto(const R& r, const R& cut, std::vector<R>& out) {
+// of it (clip pieces here, regions and frames in USER).
+inline void SubtractInto(const Rect& r, const Rect& cut, std::vector<Rect>& out) {
     const int l = std::max(r.left, cut.left), t = std::max(r.top, cut.top);
     const int rt = std::min(r.right, cut.right), b = std::min(r.bottom, cut.bottom);
     if (rt <= l || b <= t) {
         out.push_back(r);
         return;
     }
-    if (r.top < t) out.push_back(R{r.left, r.top, r.right, t});
-    if (b < r.bottom) out.push_back(R{r.left, b, r.right, r.bottom});
-    if (r.left < l) out.push_back(R{r.left, t, l, b});
-    if (rt < r.right) out.push_back(R{rt, t, r.right, b});
+    if (r.top < t) out.push_back(Rect{r.left, r.top, r.right, t});
+    if (b < r.bottom) out.push_back(Rect{r.left, b, r.right, r.bottom});
+    if (r.left < l) out.push_back(Rect{r.left, t, l, b});
+    if (rt < r.right) out.push_back(Rect{rt, t, r.right, b});
 }
 
 }  // namespace w16::gdi

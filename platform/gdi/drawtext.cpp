@@ -140,7 +140,7 @@ INT16 WINAPI DrawText(HDC hdc, LPCSTR lpsz, INT16 cb, RECT FAR* lprc, UINT fuFor
     const FaceMetrics& m = f.Metrics();
     const int lineHeight = m.ascent + m.descent + ((fuFormat & DT_EXTERNALLEADING) ? m.externalLeading : 0);
     DCState& st = dc->st;
-    const IRect box = DeviceBox(st, *lprc);
+    const Rect box = DeviceBox(st, *lprc);
 
     Layout layout(f, fuFormat, box.right - box.left);
     for (const Para& p : Paragraphs(lpsz ? lpsz : "", n, fuFormat)) layout.Add(p);
@@ -164,7 +164,7 @@ INT16 WINAPI DrawText(HDC hdc, LPCSTR lpsz, INT16 cb, RECT FAR* lprc, UINT fuFor
         if (fuFormat & DT_VCENTER) y = box.top + (box.bottom - box.top - lineHeight) / 2;
         else if (fuFormat & DT_BOTTOM) y = box.bottom - lineHeight;
     }
-    const IRect* limit = (fuFormat & DT_NOCLIP) ? nullptr : &box;
+    const Rect* limit = (fuFormat & DT_NOCLIP) ? nullptr : &box;
     for (const Line& l : lines) {
         int x = box.left;
         if (fuFormat & DT_CENTER) x = box.left + (box.right - box.left - l.width) / 2;

@@ -131,7 +131,7 @@ BOOL WINAPI DrawIcon(HDC hdc, INT16 x, INT16 y, HICON hicon) {
         if (!t.surf) return;
         const int bx = p.x + t.ox, by = p.y + t.oy;
         Surface& s = *t.surf;
-        for (const IRect& pc : ClipPieces(t, {bx, by, bx + ic->width, by + ic->height})) {
+        for (const Rect& pc : ClipPieces(t, {bx, by, bx + ic->width, by + ic->height})) {
             for (int yy = pc.top; yy < pc.bottom; ++yy)
                 for (int xx = pc.left; xx < pc.right; ++xx) {
                     std::size_t src = static_cast<std::size_t>(yy - by) * ic->width + (xx - bx);

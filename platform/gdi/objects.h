@@ -148,17 +148,11 @@ void ForEachLayer(DC& dc, F&& draw) {
     }
     dc.layer = 0;
 }
-// A surface-coordinate rectangle cut to the surface and to the clip;
-// empty pieces are left out. Coordinates are plain ints, right/bottom
-// exclusive.
-struct IRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    bool Empty() const { return right <= left || bottom <= top; }
-};
-// The pieces of a clipped rectangle; the usual one or few need no heap.
+// The pieces of a surface-coordinate rectangle cut to the surface and to
+// the clip, empty pieces left out; the usual one or few need no heap.
 class Pieces {
 public:
-    void push_back(const IRect& r) {
+    void push_back(const Rect& r) {
         if (more_.empty() && n_ < kInline) {
             inline_[n_++] = r;
             return;
@@ -166,19 +160,19 @@ public:
         if (more_.empty()) more_.assign(inline_, inline_ + n_);
         more_.push_back(r);
     }
-    const IRect* begin() const { return more_.empty() ? inline_ : more_.data(); }
-    const IRect* end() const { return begin() + size(); }
+    const Rect* begin() const { return more_.empty() ? inline_ : more_.data(); }
+    const Rect* end() const { return begin() + size(); }
     std::size_t size() const { return more_.empty() ? n_ : more_.size(); }
     bool empty() const { return size() == 0; }
 
 private:
     static constexpr std::size_t kInline = 4;
-    IRect inline_[kInline];
+    Rect inline_[kInline];
     std::size_t n_ = 0;
-    std::vector<IRect> more_;
+    std::vector<Rect> more_;
 };
-Pieces ClipPieces(const Target& t, IRect r);
-void Damage(Surface& s, const IRect& r);
+Pieces ClipPieces(const Target& t, Rect r);
+void Damage(Surface& s, const Rect& r);
 
 // Logical to device coordinates (device = the DC's own pixels, before the
 // display origin). Results are not limited to 16 bits.

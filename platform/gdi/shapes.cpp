@@ -17,7 +17,7 @@ namespace w16::gdi {
 namespace {
 
 // Fills a device rectangle of one layer of a DC with one colour.
-void FillLayer(DC& dc, IRect r, COLORREF color) {
+void FillLayer(DC& dc, Rect r, COLORREF color) {
     Target t = TargetOf(dc);
     if (!t.surf) return;
     if (r.left > r.right) std::swap(r.left, r.right);
@@ -25,7 +25,7 @@ void FillLayer(DC& dc, IRect r, COLORREF color) {
     r = {r.left + t.ox, r.top + t.oy, r.right + t.ox, r.bottom + t.oy};
     Surface& s = *t.surf;
     std::uint32_t px = SurfacePixel(s, color);
-    for (const IRect& pc : ClipPieces(t, r)) {
+    for (const Rect& pc : ClipPieces(t, r)) {
         for (int y = pc.top; y < pc.bottom; ++y) {
             std::size_t at = static_cast<std::size_t>(y) * s.width;
             if (s.bitsPerPixel == 1)
@@ -41,7 +41,7 @@ void FillLayer(DC& dc, IRect r, COLORREF color) {
 
 }  // namespace
 
-void FillDevice(DC& dc, IRect r, COLORREF color) {
+void FillDevice(DC& dc, Rect r, COLORREF color) {
     ForEachLayer(dc, [&] { FillLayer(dc, r, color); });
 }
 
@@ -50,7 +50,7 @@ namespace {
 // Sets single device pixels, clipped; collects the damage.
 class Plotter {
 public:
-    Plotter(DC& dc, COLORREF color, IRect bounds) : t_(TargetOf(dc)) {
+    Plotter(DC& dc, COLORREF color, Rect bounds) : t_(TargetOf(dc)) {
         if (!t_.surf) return;
         px_ = SurfacePixel(*t_.surf, color);
         pieces_ = ClipPieces(t_, {bounds.left + t_.ox, bounds.top + t_.oy, bounds.right + t_.ox,
@@ -60,22 +60,22 @@ public:
         if (t_.surf && touched_) Damage(*t_.surf, box_);
     }
     // The surface in device coordinates.
-    IRect DeviceBox() const {
+    Rect DeviceBox() const {
         if (!t_.surf) return {};
         return {-t_.ox, -t_.oy, t_.surf->width - t_.ox, t_.surf->height - t_.oy};
     }
     void Plot(int x, int y) {
         x += t_.ox;
         y += t_.oy;
-        for (const IRect& pc : pieces_) {
+        for (const Rect& pc : pieces_) {
             if (x < pc.left || x >= pc.right || y < pc.top || y >= pc.bottom) continue;
             Surface& s = *t_.surf;
             std::size_t at = static_cast<std::size_t>(y) * s.width + x;
             if (s.bitsPerPixel == 1) s.mono[at] = static_cast<std::uint8_t>(px_);
             else s.px[at] = px_;
-            box_ = touched_ ? IRect{std::min(box_.left, x), std::min(box_.top, y),
+            box_ = touched_ ? Rect{std::min(box_.left, x), std::min(box_.top, y),
                                     std::max(box_.right, x + 1), std::max(box_.bottom, y + 1)}
-                            : IRect{x, y, x + 1, y + 1};
+                            : Rect{x, y, x + 1, y + 1};
             touched_ = true;
             return;
         }
@@ -85,18 +85,18 @@ private:
     Target t_;
     std::uint32_t px_ = 0;
     Pieces pieces_;
-    IRect box_;
+    Rect box_;
     bool touched_ = false;
 };
 
-IRect Box(IPoint a, IPoint b) {
+Rect Box(IPoint a, IPoint b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x) + 1, std::max(a.y, b.y) + 1};
 }
 
 // Cuts a very long line to a little more than the surface, so that drawing
 // it takes steps in proportion to what can show. Returns false when nothing
 // of it can. `last` tells whether b is still the line's own end point.
-bool CutLine(IRect box, IPoint& a, IPoint& b, bool& last) {
+bool CutLine(Rect box, IPoint& a, IPoint& b, bool& last) {
     const double x0 = a.x, y0 = a.y, dx = double(b.x) - a.x, dy = double(b.y) - a.y;
     double t0 = 0, t1 = 1;
     const double lo[2] = {box.left - 2.0, box.top - 2.0}, hi[2] = {box.right + 2.0, box.bottom + 2.0};
@@ -197,7 +197,7 @@ struct BrushRect {
     DC* dc = nullptr;
     INT16 result = 0;
     COLORREF color = 0;
-    IRect r;
+    Rect r;
 };
 
 static BrushRect NothingToDraw(INT16 result) {
@@ -234,7 +234,7 @@ void WINAPI InvertRect(HDC hdc, const RECT FAR* lprc) {
 INT16 WINAPI FrameRect(HDC hdc, const RECT FAR* lprc, HBRUSH hbr) {
     BrushRect br = ResolveBrushRect(hdc, lprc, hbr);
     if (!br.dc) return br.result;
-    const IRect& r = br.r;
+    const Rect& r = br.r;
     FillDevice(*br.dc, {r.left, r.top, r.right, r.top + 1}, br.color);
     FillDevice(*br.dc, {r.left, r.bottom - 1, r.right, r.bottom}, br.color);
     FillDevice(*br.dc, {r.left, r.top + 1, r.left + 1, r.bottom - 1}, br.color);
@@ -277,9 +277,9 @@ BOOL WINAPI Polygon(HDC hdc, const POINT FAR* lppt, INT16 cPoints) {
     BrushColor bc = ResolveBrush(dc->st.brush);
     if (bc.valid && !bc.hollow && cPoints >= 3) FillPolygon(*dc, pts, bc.color);
     if (const Pen* pen = DrawingPen(*dc)) {
-        IRect box = Box(pts[0], pts[0]);
+        Rect box = Box(pts[0], pts[0]);
         for (const IPoint& p : pts) {
-            IRect b = Box(p, p);
+            Rect b = Box(p, p);
             box = {std::min(box.left, b.left), std::min(box.top, b.top), std::max(box.right, b.right),
                    std::max(box.bottom, b.bottom)};
         }

@@ -19,48 +19,36 @@ std::unique_ptr<Surface>& ScreenPtr() {
 constexpr std::size_t kDamageKeep = 64;
 constexpr std::size_t kDamageOut = 8;
 
-IRect FromRect(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-
-RECT ToRect(const IRect& r) {
-    return {static_cast<INT16>(r.left), static_cast<INT16>(r.top), static_cast<INT16>(r.right),
-            static_cast<INT16>(r.bottom)};
-}
-
-IRect Intersect(const IRect& a, const IRect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-IRect Bounds(const IRect& a, const IRect& b) {
+Rect Bounds(const Rect& a, const Rect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
 }
 
-long long Area(const IRect& r) {
+long long Area(const Rect& r) {
     return r.Empty() ? 0 : static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
 }
 
 // Overlapping or touching along an edge.
-bool Touch(const IRect& a, const IRect& b) {
+bool Touch(const Rect& a, const Rect& b) {
     return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 }
 
 // Merges touching rectangles whose bounding box wastes nothing, then joins
 // the cheapest pairs until at most `limit` remain.
 void MergeDamage(std::vector<RECT>& list, std::size_t limit) {
-    std::vector<IRect> r;
+    std::vector<Rect> r;
     r.reserve(list.size());
-    for (const RECT& rc : list) r.push_back(FromRect(rc));
+    for (const RECT& rc : list) r.push_back(Rect::From(rc));
     bool merged = true;
     while (merged) {
         merged = false;
         for (std::size_t i = 0; i < r.size() && !merged; ++i)
             for (std::size_t j = i + 1; j < r.size() && !merged; ++j) {
-                IRect b = Bounds(r[i], r[j]);
-                bool contains = Area(Intersect(r[i], r[j])) == Area(r[j]) ||
-                                Area(Intersect(r[i], r[j])) == Area(r[i]);
+                Rect b = Bounds(r[i], r[j]);
+                bool contains = Area(r[i].Intersect(r[j])) == Area(r[j]) ||
+                                Area(r[i].Intersect(r[j])) == Area(r[i]);
                 if (contains || (Touch(r[i], r[j]) &&
-                                 Area(b) <= Area(r[i]) + Area(r[j]) - Area(Intersect(r[i], r[j])))) {
+                                 Area(b) <= Area(r[i]) + Area(r[j]) - Area(r[i].Intersect(r[j])))) {
                     r[i] = b;
                     r.erase(r.begin() + static_cast<long>(j));
                     merged = true;
@@ -79,19 +67,19 @@ void MergeDamage(std::vector<RECT>& list, std::size_t limit) {
         r.erase(r.begin() + static_cast<long>(bj));
     }
     list.clear();
-    for (const IRect& x : r) list.push_back(ToRect(x));
+    for (const Rect& x : r) list.push_back(x.ToRECT());
 }
 
 // Appends `r` minus every rectangle already in `out`.
-void AddDisjoint(std::vector<IRect>& out, IRect r) {
+void AddDisjoint(std::vector<Rect>& out, Rect r) {
     if (out.empty()) {
         out.push_back(r);
         return;
     }
-    std::vector<IRect> parts{r};
-    for (const IRect& o : out) {
-        std::vector<IRect> next;
-        for (const IRect& p : parts) SubtractInto(p, o, next);
+    std::vector<Rect> parts{r};
+    for (const Rect& o : out) {
+        std::vector<Rect> next;
+        for (const Rect& p : parts) SubtractInto(p, o, next);
         parts.swap(next);
         if (parts.empty()) return;
     }
@@ -102,16 +90,16 @@ void AddDisjoint(std::vector<IRect>& out, IRect r) {
 
 void Surface::AddDamage(const RECT& rc) {
     if (!trackDamage) return;
-    IRect r = Intersect(FromRect(rc), {0, 0, width, height});
+    Rect r = Rect::From(rc).Intersect({0, 0, width, height});
     if (r.Empty()) return;
-    damage.push_back(ToRect(r));
+    damage.push_back(r.ToRECT());
     if (damage.size() > kDamageKeep) MergeDamage(damage, kDamageOut);
 }
 
-void Damage(Surface& s, const IRect& r) {
+void Damage(Surface& s, const Rect& r) {
     if (!s.trackDamage || r.Empty()) return;
     // Surfaces are at most 32767 pixels each way, so the rectangle fits.
-    s.AddDamage(ToRect(r));
+    s.AddDamage(r.ToRECT());
 }
 
 void CreateScreen(int width, int height, std::uint32_t fill) {
@@ -163,10 +151,10 @@ Target TargetOf(DC& dc) {
     return t;
 }
 
-Pieces ClipPieces(const Target& t, IRect r) {
+Pieces ClipPieces(const Target& t, Rect r) {
     Pieces out;
     if (!t.surf) return out;
-    r = Intersect(r, {0, 0, t.surf->width, t.surf->height});
+    r = r.Intersect({0, 0, t.surf->width, t.surf->height});
     if (r.Empty()) return out;
     if (!t.clip) {
         out.push_back(r);
@@ -174,16 +162,16 @@ Pieces ClipPieces(const Target& t, IRect r) {
     }
     if (t.clip->size() == 1) {
         // The usual clip of a window nothing covers: one rectangle, no pieces to keep apart.
-        IRect x = Intersect(r, FromRect(t.clip->front()));
+        Rect x = r.Intersect(Rect::From(t.clip->front()));
         if (!x.Empty()) out.push_back(x);
         return out;
     }
-    std::vector<IRect> parts;
+    std::vector<Rect> parts;
     for (const RECT& c : *t.clip) {
-        IRect x = Intersect(r, FromRect(c));
+        Rect x = r.Intersect(Rect::From(c));
         if (!x.Empty()) AddDisjoint(parts, x);
     }
-    for (const IRect& p : parts) out.push_back(p);
+    for (const Rect& p : parts) out.push_back(p);
     return out;
 }
 

@@ -20,7 +20,7 @@ MaskView Bar(int width, int thickness) {
     return MaskView{ones.data(), width, thickness, 0};
 }
 
-IRect Cut(IRect r, const IRect* limit) {
+Rect Cut(Rect r, const Rect* limit) {
     if (!limit) return r;
     return {std::max(r.left, limit->left), std::max(r.top, limit->top), std::min(r.right, limit->right),
             std::min(r.bottom, limit->bottom)};
@@ -73,7 +73,7 @@ BOOL TextAt(DC& dc, int x, int y, UINT options, const RECT* lprc, const char* s,
     case TA_BOTTOM: p.y -= m.ascent + m.descent; break;
     default: break;
     }
-    IRect rc{};
+    Rect rc{};
     if (lprc) rc = DeviceBox(st, *lprc);
     TextLine line;
     line.s = s;
@@ -93,9 +93,9 @@ BOOL TextAt(DC& dc, int x, int y, UINT options, const RECT* lprc, const char* s,
 
 }  // namespace
 
-IRect DeviceBox(const DCState& st, const RECT& rc) {
+Rect DeviceBox(const DCState& st, const RECT& rc) {
     BlitRect b = DeviceRect(st, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
-    IRect r{b.x, b.y, b.x + b.w, b.y + b.h};
+    Rect r{b.x, b.y, b.x + b.w, b.y + b.h};
     if (r.left > r.right) std::swap(r.left, r.right);
     if (r.top > r.bottom) std::swap(r.top, r.bottom);
     return r;
@@ -118,8 +118,8 @@ int DrawLine(DC& dc, int x, int y, const TextLine& line) {
     int width = 0;
     for (int i = 0; i < line.n; ++i) width += advance(i);
 
-    auto fill = [&](const IRect& r) {
-        IRect c = Cut(r, line.limit);
+    auto fill = [&](const Rect& r) {
+        Rect c = Cut(r, line.limit);
         if (!c.Empty()) FillDevice(dc, c, dc.st.bk);
     };
     if (line.fill) fill(*line.fill);

@@ -17,7 +17,7 @@ const RealizedFont& FontOf(DC& dc);
 
 // The device rectangle of a logical one, left above right and top above
 // bottom.
-IRect DeviceBox(const DCState& st, const RECT& rc);
+Rect DeviceBox(const DCState& st, const RECT& rc);
 
 // The advance of a run of text in device pixels.
 int RunWidth(const RealizedFont& f, const char* s, int n);
@@ -29,8 +29,8 @@ struct TextLine {
     const int* dx = nullptr;              // per character advance, or null for the font's
     const std::uint8_t* marks = nullptr;  // 1: the character is underlined (a mnemonic), or null
     bool opaqueCell = false;              // fill the text's cell with the background colour first
-    const IRect* fill = nullptr;          // a device rectangle filled with the background colour first
-    const IRect* limit = nullptr;         // a device rectangle the drawing is cut to
+    const Rect* fill = nullptr;          // a device rectangle filled with the background colour first
+    const Rect* limit = nullptr;         // a device rectangle the drawing is cut to
 };
 
 // Draws `line` with the top-left corner of its cell at device (x, y) in the

@@ -1,4 +1,4 @@
-// region.cpp - rectangle and region arithmetic.
+// region.cpp - region arithmetic.
 #include "user/region.h"
 
 #include "gdi/device.h"
@@ -6,23 +6,6 @@
 #include <algorithm>
 
 namespace w16::user {
-
-namespace {
-
-INT16 Clamp16(int v) { return static_cast<INT16>(std::clamp(v, -32768, 32767)); }
-
-}  // namespace
-
-bool Rect::Intersects(const Rect& o) const { return !Intersect(o).Empty(); }
-
-Rect Rect::Intersect(const Rect& o) const {
-    Rect r{std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
-           std::min(bottom, o.bottom)};
-    if (r.Empty()) return {};
-    return r;
-}
-
-RECT Rect::ToRECT() const { return {Clamp16(left), Clamp16(top), Clamp16(right), Clamp16(bottom)}; }
 
 Region::Region(const Rect& r) {
     if (!r.Empty()) rects_.push_back(r);

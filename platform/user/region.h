@@ -1,31 +1,16 @@
-// region.h - integer rectangles and regions made of disjoint rectangles,
-// the geometry USER computes visible areas and update regions with.
+// region.h - regions made of disjoint rectangles, the geometry USER
+// computes visible areas and update regions with.
 #pragma once
 
 #include "win16.h"
+#include "gdi/device.h"
 
 #include <vector>
 
 namespace w16::user {
 
-// A rectangle in plain ints (right and bottom are outside), so that sums
-// of window positions never wrap in 16 bits.
-struct Rect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-
-    bool Empty() const { return right <= left || bottom <= top; }
-    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
-    bool Intersects(const Rect& o) const;
-    Rect Intersect(const Rect& o) const;
-    Rect Offset(int dx, int dy) const { return {left + dx, top + dy, right + dx, bottom + dy}; }
-    int Width() const { return right - left; }
-    int Height() const { return bottom - top; }
-    bool operator==(const Rect&) const = default;
-
-    static Rect From(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
-    // Clamped to the 16-bit range of RECT.
-    RECT ToRECT() const;
-};
+// USER's rectangles are GDI's (plain ints, right and bottom outside).
+using gdi::Rect;
 
 class Region {
 public:
