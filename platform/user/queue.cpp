@@ -1,5 +1,6 @@
-// queue.cpp - the task's message queue: posted messages and input first,
-// WM_QUIT, then WM_PAINT when nothing else is queued, WM_TIMER last.
+// queue.cpp - the task's message queue. A message is taken in this order:
+// posted messages, then WM_QUIT, then input (keys and the mouse), then
+// WM_PAINT when nothing else is queued, WM_TIMER last.
 #include "user/queue.h"
 #include "user/classes.h"
 #include "user/controls/caret.h"
