@@ -3,7 +3,6 @@
 #include "user/classes.h"
 #include "user/window.h"
 
-#include "kernel/ansi.h"
 #include "kernel/core.h"
 
 #include <algorithm>
@@ -55,9 +54,7 @@ std::string DisplayName(LPCSTR name) {
 
 }  // namespace
 
-void FoldAnsi(std::string& s) {
-    for (char& ch : s) ch = static_cast<char>(ansi::ToUpper(static_cast<unsigned char>(ch)));
-}
+void FoldAnsi(std::string& s) { AnsiUpper(s.data()); }
 
 std::string ClassKey(LPCSTR name) {
     if (!name) return {};

@@ -29,7 +29,7 @@ WndClass* FindClass(LPCSTR name, HINSTANCE hinst);
 // Classes of the platform itself (the desktop, the controls): global, no
 // instance, never listed.
 WndClass* RegisterSystemClass(const WNDCLASS& wc);
-void FoldAnsi(std::string& s);  // upper case by the ANSI folding
+void FoldAnsi(std::string& s);  // upper case by the kernel's AnsiUpper (names hold no 0 byte)
 std::string ClassKey(LPCSTR name);
 
 // A procedure as GetWindowLong(GWL_WNDPROC) gives it (32 bits), and back.
