@@ -91,11 +91,17 @@ private:
     std::string error_;
 };
 
+// x, y, cx and cy of the dialog or of an item.
+template <class Box>
+void ReadBox(Reader& r, Box& b) {
+    b.x = r.Int("x");
+    b.y = r.Int("y");
+    b.cx = r.Int("a width");
+    b.cy = r.Int("a height");
+}
+
 void ReadItem(Reader& r, DialogItemTemplate& it) {
-    it.x = r.Int("an item's x");
-    it.y = r.Int("an item's y");
-    it.cx = r.Int("an item's width");
-    it.cy = r.Int("an item's height");
+    ReadBox(r, it);
     it.id = r.Word("an item's id");
     it.style = r.Dword("an item's style");
     if (r.AtClassByte()) {
@@ -122,6 +128,10 @@ void PutWord(std::vector<BYTE>& out, unsigned v) {
 void PutDword(std::vector<BYTE>& out, DWORD v) {
     PutWord(out, v & 0xFFFF);
     PutWord(out, v >> 16);
+}
+template <class Box>
+void PutBox(std::vector<BYTE>& out, const Box& b) {
+    for (INT16 v : {b.x, b.y, b.cx, b.cy}) PutWord(out, static_cast<WORD>(v));
 }
 void PutString(std::vector<BYTE>& out, const std::string& s) {
     out.insert(out.end(), s.begin(), s.end());
@@ -161,10 +171,7 @@ std::optional<DialogTemplate> ReadDialogTemplate(const BYTE* data, std::size_t s
     DialogTemplate dlg;
     dlg.style = r.Dword("the style");
     std::size_t count = r.Byte("the item count");
-    dlg.x = r.Int("x");
-    dlg.y = r.Int("y");
-    dlg.cx = r.Int("the width");
-    dlg.cy = r.Int("the height");
+    ReadBox(r, dlg);
     dlg.menu = r.Name("the menu");
     dlg.className = r.String("the class");
     dlg.caption = r.String("the caption");
@@ -187,10 +194,7 @@ std::optional<DialogTemplate> ReadDialogTemplate(const BYTE* data, std::size_t s
 void WriteDialogTemplate(const DialogTemplate& dlg, std::vector<BYTE>& out) {
     PutDword(out, dlg.style);
     out.push_back(static_cast<BYTE>(dlg.items.size()));
-    PutWord(out, static_cast<WORD>(dlg.x));
-    PutWord(out, static_cast<WORD>(dlg.y));
-    PutWord(out, static_cast<WORD>(dlg.cx));
-    PutWord(out, static_cast<WORD>(dlg.cy));
+    PutBox(out, dlg);
     PutName(out, dlg.menu);
     PutString(out, dlg.className);
     PutString(out, dlg.caption);
@@ -199,10 +203,7 @@ void WriteDialogTemplate(const DialogTemplate& dlg, std::vector<BYTE>& out) {
         PutString(out, dlg.face);
     }
     for (const DialogItemTemplate& it : dlg.items) {
-        PutWord(out, static_cast<WORD>(it.x));
-        PutWord(out, static_cast<WORD>(it.y));
-        PutWord(out, static_cast<WORD>(it.cx));
-        PutWord(out, static_cast<WORD>(it.cy));
+        PutBox(out, it);
         PutWord(out, it.id);
         PutDword(out, it.style);
         BYTE code = it.classCode ? it.classCode : PredefinedClassCode(it.className);
