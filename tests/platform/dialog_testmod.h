@@ -1,8 +1,6 @@
 // dialog_testmod.h - the dialog manager's test task: the templates of
-// data/dlgtest.rc, a dialog procedure that records every message and can
-// be given answers of its own, and small stand-in controls (BUTTON, EDIT,
-// STATIC registered by the task, so they take the place of the platform's)
-// that speak the standard control messages the dialog manager relies on.
+// data/dlgtest.rc with the platform's controls, and a dialog procedure that
+// records every message and can be given answers of its own.
 #pragma once
 
 #include "user_testmod.h"
@@ -23,7 +21,6 @@ using DlgHandler = std::function<bool(HWND, UINT, WPARAM, LPARAM, BOOL& result)>
 
 inline std::vector<Msg> g_dlgLog;
 inline DlgHandler g_dlgHandler;
-inline std::vector<std::pair<HWND, LPARAM>> g_setSel;  // EM_SETSEL as the edit fields got it
 
 // Records, then: WM_INITDIALOG answers TRUE, IDOK and IDCANCEL end the
 // dialog with their id, every other command is handled.
@@ -47,84 +44,13 @@ inline std::vector<Msg> DlgOf(UINT msg, HWND hDlg = 0) {
     return out;
 }
 
+// The commands a dialog got: clicks and the dialog keys' commands
+// (BN_CLICKED), not the edit fields' notifications.
 inline std::vector<WPARAM> Commands(HWND hDlg = 0) {
     std::vector<WPARAM> out;
-    for (const Msg& m : DlgOf(WM_COMMAND, hDlg)) out.push_back(m.wParam);
+    for (const Msg& m : DlgOf(WM_COMMAND, hDlg))
+        if (HIWORD(m.lParam) == BN_CLICKED) out.push_back(m.wParam);
     return out;
-}
-
-// ------------------------------------------------------- stand-in controls
-inline void Notify(HWND ctl) {
-    SendMessage(GetParent(ctl), WM_COMMAND, GetWindowWord(ctl, GWW_ID), MAKELPARAM(ctl, BN_CLICKED));
-}
-
-inline LRESULT CALLBACK StandInButton(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    DWORD kind = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F;
-    auto click = [&] {
-        if (kind == BS_AUTOCHECKBOX) SetWindowWord(hwnd, 0, !GetWindowWord(hwnd, 0));
-        Notify(hwnd);
-    };
-    switch (msg) {
-    case WM_GETDLGCODE:
-        if (kind == BS_PUSHBUTTON) return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        if (kind == BS_DEFPUSHBUTTON) return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
-        if (kind == BS_GROUPBOX) return DLGC_STATIC;
-        return DLGC_BUTTON;
-    case BM_SETSTYLE: {
-        DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
-        SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>((style & ~0x0Fu) | (wParam & 0x0F)));
-        return 0;
-    }
-    case BM_GETCHECK: return GetWindowWord(hwnd, 0);
-    case BM_SETCHECK: SetWindowWord(hwnd, 0, static_cast<WORD>(wParam)); return 0;
-    case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
-    case WM_LBUTTONUP: click(); return 0;
-    case WM_KEYUP:
-        if (wParam == VK_SPACE) click();
-        return 0;
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-}
-
-inline LRESULT CALLBACK StandInEdit(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    switch (msg) {
-    case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case EM_SETSEL: g_setSel.push_back({hwnd, lParam}); return 0;
-    case WM_LBUTTONDOWN: SetFocus(hwnd); return 0;
-    case WM_CHAR: {
-        char text[256];
-        GetWindowText(hwnd, text, sizeof text);
-        std::string s = text;
-        s += static_cast<char>(wParam);
-        SetWindowText(hwnd, s.c_str());
-        return 0;
-    }
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
-    }
-}
-
-inline LRESULT CALLBACK StandInStatic(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_GETDLGCODE) return DLGC_STATIC;
-    return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-inline void RegisterStandIns(HINSTANCE hinst) {
-    WNDCLASS wc{};
-    wc.hInstance = hinst;
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.cbWndExtra = 2;
-    wc.lpfnWndProc = StandInButton;
-    wc.lpszClassName = "BUTTON";
-    RegisterClass(&wc);
-    wc.lpfnWndProc = StandInEdit;
-    wc.hbrBackground = static_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = "EDIT";
-    RegisterClass(&wc);
-    wc.lpfnWndProc = StandInStatic;
-    wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = "STATIC";
-    RegisterClass(&wc);
 }
 
 // ------------------------------------------------------------- the fixture
@@ -134,7 +60,6 @@ protected:
         UserTest::SetUp();
         g_dlgLog.clear();
         g_dlgHandler = nullptr;
-        g_setSel.clear();
     }
     void TearDown() override {
         g_dlgHandler = nullptr;
@@ -150,12 +75,10 @@ protected:
         return o;
     }
 
-    // Runs `body` in WinMain with the stand-in controls registered; the
-    // task quits when `body` returns.
+    // Runs `body` in WinMain; the task quits when `body` returns.
     void StartTask(std::function<void(HINSTANCE)> body, w16::driver::Options o = DialogOptions()) {
         Start(
             [body](HINSTANCE hinst) {
-                RegisterStandIns(hinst);
                 body(hinst);
                 PostQuitMessage(0);
             },

@@ -17,6 +17,9 @@ TEST_F(DialogTest, TabAndShiftTabVisitTheVisibleEnabledTabStopsInTemplateOrder) 
     HWND dlg = Dialog(kKeys);
     ASSERT_TRUE(dlg);
     EXPECT_EQ(session->FocusId(), 11) << "WM_INITDIALOG answered TRUE: the first tab stop";
+    HWND edit = session->DlgItem(dlg, 11);
+    session->Type("abc");
+    EXPECT_EQ(session->EditSelection(edit).start, 3);
     // The label, Quiet (no WS_TABSTOP), Greyed (disabled), Hidden and OK
     // (no WS_TABSTOP) are passed over.
     std::vector<int> forward;
@@ -32,13 +35,11 @@ TEST_F(DialogTest, TabAndShiftTabVisitTheVisibleEnabledTabStopsInTemplateOrder) 
     }
     EXPECT_EQ(back, (std::vector<int>{11, 20, IDCANCEL}));
     // Tab into the edit field selects its text.
-    g_setSel.clear();
     session->Key(VK_TAB);
     session->Key(VK_TAB);
     ASSERT_EQ(session->FocusId(), 11);
-    ASSERT_FALSE(g_setSel.empty());
-    EXPECT_EQ(g_setSel.back().first, session->DlgItem(dlg, 11));
-    EXPECT_EQ(g_setSel.back().second, MAKELPARAM(0, 0xFFFF));
+    EXPECT_EQ(session->EditSelection(edit).start, 0);
+    EXPECT_EQ(session->EditSelection(edit).end, 3);
     session->Key(VK_ESCAPE);
     EXPECT_EQ(result, IDCANCEL);
 }

@@ -1,59 +1,26 @@
-// measure.cpp - the size of a wrapped text.
+// measure.cpp - the size of a wrapped text, as the static control that
+// shows it will wrap it.
 #include "user/dialogs/measure.h"
-#include "user/dialogs/font.h"
 
 #include <algorithm>
 
 namespace w16::user::dlg {
 
-namespace {
-
-int TextWidth(HFONT /*font*/, const std::string& s) {
-    int cx = 0, cy = 0;
-    SystemBaseUnits(cx, cy);
-    return static_cast<int>(s.size()) * cx;
-}
-
-int LineHeight(HFONT /*font*/) {
-    int cx = 0, cy = 0;
-    SystemBaseUnits(cx, cy);
-    return cy;
-}
-
-}  // namespace
-
 SIZE MeasureText(HFONT font, const std::string& text, int width) {
-    int widest = 0, lines = 0;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string para = text.substr(start, end - start);
-        // Words go on the line while they fit; a word wider than the line
-        // stands on a line of its own.
-        std::string line;
-        std::size_t i = 0;
-        do {
-            std::size_t sp = para.find(' ', i);
-            std::string word = para.substr(i, sp == std::string::npos ? std::string::npos : sp - i);
-            std::string tryLine = line.empty() ? word : line + " " + word;
-            if (!line.empty() && TextWidth(font, tryLine) > width) {
-                widest = std::max(widest, TextWidth(font, line));
-                ++lines;
-                line = word;
-            } else {
-                line = tryLine;
-            }
-            i = sp == std::string::npos ? para.size() + 1 : sp + 1;
-        } while (i <= para.size());
-        widest = std::max(widest, std::min(TextWidth(font, line), width));
-        ++lines;
-        start = end + 1;
-    }
-    SIZE s;
-    s.cx = static_cast<INT16>(std::min(widest, 0x7FFF));
-    s.cy = static_cast<INT16>(std::min(lines * LineHeight(font), 0x7FFF));
-    return s;
+    SIZE out{0, 0};
+    // A memory DC: a screen DC would count as drawing over every window.
+    HDC hdc = CreateCompatibleDC(0);
+    if (!hdc) return out;
+    HGDIOBJ old = font ? SelectObject(hdc, font) : 0;
+    RECT rc{0, 0, static_cast<INT16>(std::clamp(width, 1, 0x7FFF)), 0};
+    // DrawText takes a 16-bit count; longer texts are measured by their start.
+    INT16 n = static_cast<INT16>(std::min<std::size_t>(text.size(), 0x7FFF));
+    DrawText(hdc, text.c_str(), n, &rc, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    if (old) SelectObject(hdc, old);
+    DeleteDC(hdc);
+    out.cx = static_cast<INT16>(std::max<int>(0, rc.right - rc.left));
+    out.cy = static_cast<INT16>(std::max<int>(0, rc.bottom - rc.top));
+    return out;
 }
 
 }  // namespace w16::user::dlg
