@@ -1,6 +1,7 @@
 // frames.cpp - what USER draws itself: window frames and captions, through
 // a DC of the screen clipped to the non-client area, and straight into the
 // screen the desktop and the bits kept under CS_SAVEBITS windows.
+#include "user/caption.h"
 #include "user/paint.h"
 #include "user/window.h"
 
@@ -50,6 +51,39 @@ public:
 private:
     HDC hdc_;
 };
+
+// The system-menu box: a grey square with a black line on its right, and
+// a short white bar with a black edge and a dark grey shadow (shorter for a
+// dialog than for a main window).
+void DrawSystemBox(const ScreenDC& dc, const Rect& box, bool dialog) {
+    if (box.Empty()) return;
+    dc.Fill(box, COLOR_BTNFACE);
+    dc.Fill({box.right - 1, box.top, box.right, box.bottom}, COLOR_WINDOWFRAME);
+    const int inner = box.Width() - 1;
+    const int width = dialog ? inner / 2 : inner * 3 / 4;
+    const int left = box.left + (inner - width) / 2, top = box.top + box.Height() / 2 - 2;
+    dc.Fill({left + 1, top + 1, left + width + 1, top + 4}, COLOR_BTNSHADOW);
+    dc.Fill({left, top, left + width, top + 3}, COLOR_WINDOWFRAME);
+    dc.Fill({left + 1, top + 1, left + width - 1, top + 2}, COLOR_WINDOW);
+}
+
+// The title centred in the bar beside the system box, in the system font,
+// white while active and black while not; cut to the bar.
+void DrawTitle(const ScreenDC& dc, const Window* w, bool active) {
+    if (w->text.empty()) return;
+    Rect bar = CaptionBarRect(w);
+    Rect box = SysMenuBoxRect(w);
+    if (!box.Empty()) bar.left = box.right;
+    if (bar.Empty()) return;
+    HDC hdc = dc.get();
+    HGDIOBJ old = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextColor(hdc, GetSysColor(active ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
+    RECT rc = bar.ToRECT();
+    INT16 n = static_cast<INT16>(std::min<std::size_t>(w->text.size(), 0x7FFF));
+    DrawText(hdc, w->text.c_str(), n, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(hdc, old);
+}
 
 }  // namespace
 
@@ -113,10 +147,11 @@ void DrawNonClient(Window* w, const Region& screenClip, int activeState) {
         dc.FillRing(Inset(win, 1), Inset(win, f - 1), colour);
     }
     if ((w->style & WS_CAPTION) == WS_CAPTION) {
-        // The bar, with the line under it. Its title is drawn by the text
-        // output once there is one.
+        // The bar, with the line under it, the system-menu box and the title.
         dc.Fill({win.left + f, win.top + f, win.right - f, client.top - 1},
                 active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
+        DrawSystemBox(dc, SysMenuBoxRect(w), dlgFrame);
+        DrawTitle(dc, w, active);
     }
     NotifyScreenChanged();
 }

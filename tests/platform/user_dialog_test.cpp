@@ -363,3 +363,199 @@ TEST_F(DialogTest, TheHelpersReadAndSetTextsAndCheckStates) {
 
 }  // namespace
 }  // namespace dlgtest
+
+namespace dlgtest {
+namespace {
+
+std::vector<INT16>* g_hookCodes = nullptr;
+LRESULT CALLBACK RecordHookCode(INT16 code, WPARAM, LPARAM) {
+    if (g_hookCodes) g_hookCodes->push_back(code);
+    return 0;
+}
+
+TEST_F(DialogTest, AMessageBoxOverADialogShowsItsTextDisablesItAndAnswersOk) {
+    INT16 box = 0;
+    std::vector<INT16> codes;
+    g_hookCodes = &codes;
+    g_dlgHandler = [&](HWND h, UINT msg, WPARAM wParam, LPARAM lParam, BOOL&) {
+        if (msg == WM_COMMAND && wParam == 20 && HIWORD(lParam) == BN_CLICKED)
+            box = MessageBox(h, "Something went wrong.\n\nTry again.", "Trouble", MB_ICONHAND);
+        return false;
+    };
+    INT16 result = 0;
+    StartTask([&](HINSTANCE hinst) {
+        SetWindowsHook(WH_MSGFILTER, RecordHookCode);
+        result = DialogBox(hinst, MAKEINTRESOURCE(kKeys), 0, RecordingDlgProc);
+        UnhookWindowsHook(WH_MSGFILTER, RecordHookCode);
+    });
+    HWND dlg = Dialog(kKeys);
+    session->KeyWith(VK_MENU, 'A');
+    auto mb = session->FindMessageBox();
+    ASSERT_TRUE(mb);
+    EXPECT_EQ(session->FindDialog("Trouble")->hwnd, mb->hwnd);
+    EXPECT_EQ(session->MessageText(mb->hwnd), "Something went wrong.\n\nTry again.");
+    EXPECT_FALSE(session->Enabled(dlg));
+    EXPECT_EQ(session->ActiveWindow(), mb->hwnd);
+    EXPECT_EQ(session->FramedButton(mb->hwnd), IDOK);
+    // Centred on the screen.
+    w16::sys::WindowInfo info;
+    ASSERT_TRUE(w16::sys::GetWindowInfo(mb->hwnd, info));
+    EXPECT_LE(std::abs((info.rect.left + info.rect.right) - 640), 1);
+    EXPECT_LE(std::abs((info.rect.top + info.rect.bottom) - 480), 1);
+    codes.clear();
+    session->KeyDown(VK_SHIFT);
+    session->KeyUp(VK_SHIFT);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), MSGF_MESSAGEBOX), codes.end());
+    EXPECT_EQ(std::find(codes.begin(), codes.end(), MSGF_DIALOGBOX), codes.end());
+    session->Key(VK_ESCAPE);  // Escape answers OK too
+    EXPECT_EQ(box, IDOK);
+    EXPECT_FALSE(session->FindMessageBox());
+    EXPECT_TRUE(session->Enabled(dlg));
+    EXPECT_EQ(session->ActiveWindow(), dlg);
+    // And pressed with the mouse; Enter.
+    for (int way = 0; way < 2; ++way) {
+        box = 0;
+        session->KeyWith(VK_MENU, 'A');
+        mb = session->FindMessageBox();
+        ASSERT_TRUE(mb);
+        if (way == 0) session->PressMessageBoxButton(mb->hwnd, IDOK);
+        else session->Key(VK_RETURN);
+        EXPECT_EQ(box, IDOK);
+    }
+    session->Key(VK_ESCAPE);
+    EXPECT_EQ(result, IDCANCEL);
+    g_hookCodes = nullptr;
+}
+
+TEST_F(DialogTest, AMessageBoxThatCannotBeMadeGivesZeroAndAnyTextIsTakenWhole) {
+    INT16 failed = -1, huge = 0;
+    std::string longText(5000, 'x');
+    for (std::size_t i = 50; i < longText.size(); i += 51) longText[i] = ' ';
+    StartTask([&](HINSTANCE) {
+        w16::FailNext("MessageBox");
+        failed = MessageBox(0, "text", "caption", MB_OK);
+        huge = MessageBox(0, longText.c_str(), std::string(300, 'c').c_str(), MB_ICONEXCLAMATION);
+    });
+    EXPECT_EQ(failed, 0);
+    auto mb = session->FindMessageBox();
+    ASSERT_TRUE(mb);
+    EXPECT_EQ(session->MessageText(mb->hwnd), longText);
+    w16::sys::WindowInfo info;
+    ASSERT_TRUE(w16::sys::GetWindowInfo(mb->hwnd, info));
+    EXPECT_GE(info.rect.left, 0);
+    EXPECT_GE(info.rect.top, 0);
+    EXPECT_LE(info.rect.right, 640) << "never larger than the screen";
+    EXPECT_LE(info.rect.bottom, 480);
+    session->Key(VK_RETURN);
+    EXPECT_EQ(huge, IDOK);
+}
+
+// The close gate's view: a topmost full-screen window that refuses to give
+// up activation unless its gate is busy runs a dialog it owns.
+TEST_F(DialogTest, ADialogOverATopmostWindowTakesTheActivationWhileTheGateIsBusyAndGivesItBack) {
+    HWND saver = 0;
+    bool busy = false;
+    INT16 result = 0;
+    usertest::g_handler = [&](HWND h, UINT msg, WPARAM wParam, LPARAM, LRESULT& r) {
+        if (h != saver) return false;
+        if (msg == WM_NCACTIVATE && !wParam && !busy) return r = 0, true;
+        if (msg == WM_KEYDOWN && !busy) {
+            busy = true;
+            result = DialogBox(static_cast<HINSTANCE>(GetWindowWord(h, GWW_HINSTANCE)), MAKEINTRESOURCE(kInner), h,
+                               RecordingDlgProc);
+            busy = false;
+            SetFocus(h);
+            return r = 0, true;
+        }
+        return false;
+    };
+    StartTask([&](HINSTANCE) {
+        saver = usertest::Popup("Saver", 0, 0, 640, 480, WS_VISIBLE, WS_EX_TOPMOST);
+        MSG m;
+        while (GetMessage(&m, 0, 0, 0)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+        usertest::g_handler = nullptr;
+        DestroyWindow(saver);
+    });
+    // While idle the saver keeps the activation against another window.
+    HWND other = 0;
+    session->Call([&] { other = usertest::Popup("Test", 10, 10, 50, 50, WS_VISIBLE); });
+    EXPECT_EQ(session->ActiveWindow(), saver);
+    session->Call([&] { DestroyWindow(other); });
+    usertest::g_log.clear();
+    session->Key(VK_SPACE);
+    HWND dlg = Dialog(kInner);
+    ASSERT_TRUE(dlg);
+    auto nc = usertest::UserTest::Of(WM_NCACTIVATE, saver);
+    ASSERT_FALSE(nc.empty());
+    EXPECT_EQ(nc[0].wParam, FALSE) << "the saver gave up activation with its gate busy";
+    EXPECT_EQ(session->ActiveWindow(), dlg);
+    EXPECT_EQ(session->TopLevelWindows().front().hwnd, dlg) << "above the topmost window that owns it";
+    EXPECT_FALSE(session->Enabled(saver));
+    usertest::g_log.clear();
+    session->Key(VK_ESCAPE);
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(session->ActiveWindow(), saver);
+    EXPECT_EQ(session->Focus(), saver);
+    nc = usertest::UserTest::Of(WM_NCACTIVATE, saver);
+    ASSERT_FALSE(nc.empty());
+    EXPECT_EQ(nc.back().wParam, TRUE);
+    EXPECT_TRUE(session->Enabled(saver));
+    session->Call([] { PostQuitMessage(0); });
+}
+
+// Every prefix of a good template, and templates whose strings or counts
+// run past the resource, are refused with -1 and leave nothing behind.
+TEST_F(DialogTest, DialogBoxRefusesMissingBrokenAndUnbuildableTemplates) {
+    const W16RESOURCE* good = nullptr;
+    for (WORD i = 0; i < Win16ModuleDefinition.nResources; ++i) {
+        const W16RESOURCE& r = Win16ModuleDefinition.lpResources[i];
+        if (r.lpszType == RT_DIALOG && r.lpszName == MAKEINTRESOURCE(kNine)) good = &r;
+    }
+    ASSERT_TRUE(good);
+    static std::vector<std::vector<BYTE>> broken;
+    broken.clear();
+    for (DWORD n = 0; n < good->cbData; n += (n < 40 ? 1 : 7)) broken.emplace_back(good->lpData, good->lpData + n);
+    static std::vector<W16RESOURCE> table;
+    table.clear();
+    for (std::size_t i = 0; i < broken.size(); ++i)
+        table.push_back({RT_DIALOG, MAKEINTRESOURCE(500 + i), 0, broken[i].data(), static_cast<DWORD>(broken[i].size())});
+    static W16MODULEDEF def;
+    def = Win16ModuleDefinition;
+    def.lpResources = table.data();
+    def.nResources = static_cast<WORD>(table.size());
+    std::vector<INT16> results;
+    INT16 missing = 0, injected = 0;
+    w16::driver::Options o = DialogOptions();
+    o.moduleDef = &def;
+    StartTask(
+        [&](HINSTANCE hinst) {
+            for (std::size_t i = 0; i < broken.size(); ++i)
+                results.push_back(DialogBox(hinst, MAKEINTRESOURCE(500 + i), 0, RecordingDlgProc));
+            missing = DialogBox(hinst, MAKEINTRESOURCE(999), 0, RecordingDlgProc);
+            w16::FailNext("DialogBox");
+            injected = DialogBox(hinst, MAKEINTRESOURCE(500 + broken.size() - 1), 0, RecordingDlgProc);
+        },
+        o);
+    for (std::size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], -1) << "a template cut to " << broken[i].size() << " bytes";
+    EXPECT_EQ(missing, -1);
+    EXPECT_EQ(injected, -1);
+    EXPECT_TRUE(DlgOf(WM_INITDIALOG).empty()) << "no broken template got as far as WM_INITDIALOG";
+    EXPECT_TRUE(session->Finished());
+}
+
+TEST_F(DialogTest, AControlThatCannotBeMadeFailsTheDialogAndLeavesNothing) {
+    INT16 result = 0;
+    StartTask([&](HINSTANCE hinst) {
+        w16::FailNext("CreateWindowEx", 1, 4);  // the dialog and three controls are made
+        result = DialogBox(hinst, MAKEINTRESOURCE(kNine), 0, RecordingDlgProc);
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_TRUE(DlgOf(WM_INITDIALOG).empty());
+    EXPECT_TRUE(session->Finished());
+}
+
+}  // namespace
+}  // namespace dlgtest

@@ -70,8 +70,9 @@ DialogTemplate Layout(const std::string& text, const std::string& caption, UINT 
 
     DialogTemplate t;
     t.style = kBoxStyle;
-    t.cx = static_cast<INT16>(ToUnitsX(clientW, st.cxChar));
-    t.cy = static_cast<INT16>(ToUnitsY(clientH, st.cyChar));
+    // Rounded up to whole units, but never past the screen.
+    t.cx = static_cast<INT16>(std::min(ToUnitsX(clientW, st.cxChar), maxClient * 4 / st.cxChar));
+    t.cy = static_cast<INT16>(std::min(ToUnitsY(clientH, st.cyChar), maxClientH * 8 / st.cyChar));
     t.caption = caption;
     if (icon) t.items.push_back(Item("STATIC", kIconId, kIconStatic, kMargin, kMargin, kIcon, kIcon, st, ""));
     t.items.push_back(Item("STATIC", kTextId, kTextStatic, textLeft, textY, std::min(static_cast<int>(ts.cx), clientW - textLeft),
