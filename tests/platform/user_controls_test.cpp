@@ -462,8 +462,10 @@ TEST_F(ControlsTest, EditingKeysAndSelectionReplacedByTyping) {
     std::string with = "new";
     session->Send(edit, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(with.c_str()));
     EXPECT_EQ(session->Text(edit), "new");
+    EXPECT_TRUE(session->Send(edit, EM_GETMODIFY, 0, 0));
     session->Call([&] { SetWindowText(edit, "set"); });
     EXPECT_EQ(session->Text(edit), "set");
+    EXPECT_FALSE(session->Send(edit, EM_GETMODIFY, 0, 0)) << "a text set by the program is no change by the user";
     EXPECT_EQ(session->Send(edit, WM_GETTEXTLENGTH, 0, 0), 3);
     EXPECT_EQ(session->Send(edit, WM_GETDLGCODE, 0, 0), DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS);
 }

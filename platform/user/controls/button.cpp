@@ -23,13 +23,12 @@ constexpr int kBoxGap = 4;
 constexpr int kGroupTextLeft = 8;
 constexpr int kGroupTextPad = 2;
 
-struct ButtonState : ControlState {
+struct ButtonState : ControlBase {
     WORD check = 0;
     bool pressed = false;   // drawn pushed in: BM_SETSTATE, a held mouse press or Space
     bool tracking = false;  // the mouse button went down on the control and is held
     bool spaceDown = false;
     bool focused = false;
-    HFONT font = 0;
 };
 
 ButtonState* Of(HWND hwnd) { return State<ButtonState>(hwnd); }
@@ -113,7 +112,6 @@ void DrawCheckSquare(HDC hdc, int x, int y, bool checked, bool pressed, bool ena
 }
 
 void PaintCheck(HWND hwnd, HDC hdc, const ButtonState& s, int w, int h) {
-    Fill(hdc, 0, 0, w, h, COLOR_BTNFACE);
     int boxTop = (h - kBoxSize) / 2;
     DrawCheckSquare(hdc, 0, boxTop, s.check != 0, s.pressed, IsWindowEnabled(hwnd) != 0);
     std::string text = TextOf(hwnd);
@@ -148,25 +146,25 @@ void PaintGroup(HWND hwnd, HDC hdc, const ButtonState& s, int w, int h) {
     DrawLabel(hdc, s.font, text, rc, format, TextColour(hwnd));
 }
 
-void Paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd, &ps);
-    if (!hdc) return;
-    ButtonState* s = Of(hwnd);
-    RECT rc;
-    GetClientRect(hwnd, &rc);
+void Paint(HWND hwnd, const ButtonState& s) {
     DWORD type = TypeOf(hwnd);
-    if (s) {
-        if (IsPush(type))
-            PaintPush(hwnd, hdc, *s, rc.right, rc.bottom);
-        else if (IsCheckBox(type))
-            PaintCheck(hwnd, hdc, *s, rc.right, rc.bottom);
-        else if (type == BS_GROUPBOX)
-            PaintGroup(hwnd, hdc, *s, rc.right, rc.bottom);
-        else
-            Fill(hdc, 0, 0, rc.right, rc.bottom, COLOR_BTNFACE);
+    if (type == BS_GROUPBOX) {
+        // No background: what the box encloses shows through it.
+        PAINTSTRUCT ps;
+        if (HDC hdc = BeginPaint(hwnd, &ps)) {
+            RECT rc;
+            GetClientRect(hwnd, &rc);
+            PaintGroup(hwnd, hdc, s, rc.right, rc.bottom);
+            EndPaint(hwnd, &ps);
+        }
+        return;
     }
-    EndPaint(hwnd, &ps);
+    ControlPaint p(hwnd, COLOR_BTNFACE);
+    if (!p.Dc()) return;
+    if (IsPush(type))
+        PaintPush(hwnd, p.Dc(), s, p.Width(), p.Height());
+    else if (IsCheckBox(type))
+        PaintCheck(hwnd, p.Dc(), s, p.Width(), p.Height());
 }
 
 void SetPressed(HWND hwnd, ButtonState& s, bool pressed) {
@@ -210,21 +208,15 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
     DWORD type = TypeOf(hwnd);
     bool clickable = type != BS_GROUPBOX;
+    LRESULT result = 0;
+    if (CommonMessage(hwnd, *s, msg, wParam, lParam, result)) return result;
     switch (msg) {
     case WM_GETDLGCODE: return DialogCode(hwnd);
-    case WM_ERASEBKGND: return 1;  // WM_PAINT draws every pixel that belongs to the button
-    case WM_PAINT: Paint(hwnd); return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_PAINT: Paint(hwnd, *s); return 0;
+    case WM_SETTEXT:
+        result = DefWindowProc(hwnd, msg, wParam, lParam);
         Redraw(hwnd);
-        return r;
-    }
-    case WM_ENABLE: Redraw(hwnd); return 0;
-    case WM_SETFONT:
-        s->font = static_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) Redraw(hwnd);
-        return 0;
-    case WM_GETFONT: return s->font;
+        return result;
     case WM_SETFOCUS:
         s->focused = true;
         Redraw(hwnd);

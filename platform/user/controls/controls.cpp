@@ -56,6 +56,30 @@ void Redraw(HWND hwnd) {
     UpdateWindow(hwnd);
 }
 
+bool CommonMessage(HWND hwnd, ControlBase& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    result = 0;
+    switch (msg) {
+    case WM_ERASEBKGND: result = 1; return true;
+    case WM_ENABLE: Redraw(hwnd); return true;
+    case WM_SETFONT:
+        s.font = static_cast<HFONT>(wParam);
+        if (LOWORD(lParam)) Redraw(hwnd);
+        return true;
+    case WM_GETFONT: result = s.font; return true;
+    default: return false;
+    }
+}
+
+ControlPaint::ControlPaint(HWND hwnd, INT16 background) : hwnd_(hwnd) {
+    if (!BeginPaint(hwnd, &ps_)) return;
+    GetClientRect(hwnd, &rc_);
+    Fill(ps_.hdc, 0, 0, rc_.right, rc_.bottom, background);
+}
+
+ControlPaint::~ControlPaint() {
+    if (ps_.hdc) EndPaint(hwnd_, &ps_);
+}
+
 bool HasStyle(HWND hwnd, DWORD bits) { return (static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & bits) != 0; }
 
 DWORD TypeOf(HWND hwnd) { return static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE)) & 0x0F; }

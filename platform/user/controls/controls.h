@@ -21,6 +21,35 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// What every control class keeps: the font it draws with (WM_SETFONT).
+struct ControlBase : ControlState {
+    HFONT font = 0;
+};
+
+// The messages every control answers alike: WM_ERASEBKGND (WM_PAINT draws
+// every pixel), WM_ENABLE (redrawn, grey when disabled), WM_SETFONT and
+// WM_GETFONT. True when handled, with the answer in `result`.
+bool CommonMessage(HWND hwnd, ControlBase& s, UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// BeginPaint and EndPaint around a control's painting, the client area
+// filled with the background colour first.
+class ControlPaint {
+public:
+    ControlPaint(HWND hwnd, INT16 background);
+    ~ControlPaint();
+    ControlPaint(const ControlPaint&) = delete;
+    ControlPaint& operator=(const ControlPaint&) = delete;
+    HDC Dc() const { return ps_.hdc; }
+    int Width() const { return rc_.right; }
+    int Height() const { return rc_.bottom; }
+    const RECT& Client() const { return rc_; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_{};
+    RECT rc_{};
+};
+
 // The control's state of type T, made on first use (WM_NCCREATE); null when
 // the window is gone.
 ControlState* StateSlot(HWND hwnd, std::unique_ptr<ControlState> (*make)());

@@ -32,13 +32,12 @@ constexpr std::size_t kLargestLimit = 0xFFFF;
 constexpr int kMargin = 2;  // pixels between the field's edge and its text
 constexpr char kPasswordChar = '*';
 
-struct EditState : ControlState {
+struct EditState : ControlBase {
     EditBuffer text;
     std::size_t anchor = 0;  // the selection runs from anchor to caret
     std::size_t caret = 0;
     std::size_t limit = kDefaultLimit;
     int scroll = 0;          // pixels of text scrolled off at the left
-    HFONT font = 0;
     std::array<int, 256> advance{};  // of the font, per character
     int lineHeight = 0;
     bool focused = false;
@@ -322,14 +321,10 @@ void DrawRun(HDC hdc, const std::string& shown, std::size_t from, std::size_t to
     if (to > from) TextOut(hdc, static_cast<INT16>(x), static_cast<INT16>(y), shown.data() + from, static_cast<INT16>(to - from));
 }
 
-void Paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd, &ps);
-    if (!hdc) return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    Fill(hdc, 0, 0, rc.right, rc.bottom, COLOR_WINDOW);
-    if (EditState* s = Of(hwnd)) {
+void Paint(HWND hwnd, EditState* s) {
+    ControlPaint p(hwnd, COLOR_WINDOW);
+    HDC hdc = p.Dc();
+    if (hdc) {
         Layout l = LayoutOf(hwnd, *s);
         std::string shown = Shown(hwnd, *s);
         HGDIOBJ old = SelectObject(hdc, FontOrSystem(s->font));
@@ -354,7 +349,6 @@ void Paint(HWND hwnd) {
         SetBkMode(hdc, oldMode);
         if (old) SelectObject(hdc, old);
     }
-    EndPaint(hwnd, &ps);
 }
 
 void FocusIn(HWND hwnd, EditState& s) {
@@ -400,12 +394,10 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Create(hwnd, *s);
         return TRUE;
     case WM_GETDLGCODE: return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd); return 0;
+    case WM_PAINT: Paint(hwnd, s); return 0;
     case WM_SETTEXT: SetText(hwnd, *s, reinterpret_cast<LPCSTR>(lParam)); return TRUE;
     case WM_GETTEXT: return GetText(*s, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(s->text.Size());
-    case WM_ENABLE: Redraw(hwnd); return 0;
     case WM_SETFONT:
         s->font = static_cast<HFONT>(wParam);
         LoadMetrics(*s);
@@ -417,7 +409,6 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         PlaceCaret(hwnd, *s);
         if (LOWORD(lParam)) Redraw(hwnd);
         return 0;
-    case WM_GETFONT: return s->font;
     case WM_SETFOCUS: FocusIn(hwnd, *s); return 0;
     case WM_KILLFOCUS: FocusOut(hwnd, *s); return 0;
     case WM_KEYDOWN: KeyDown(hwnd, *s, wParam); return 0;
@@ -454,7 +445,11 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_NCDESTROY:
         caret::ForgetWindow(hwnd);
         return DefWindowProc(hwnd, msg, wParam, lParam);
-    default: return DefWindowProc(hwnd, msg, wParam, lParam);
+    default: {
+        LRESULT result = 0;
+        if (CommonMessage(hwnd, *s, msg, wParam, lParam, result)) return result;
+        return DefWindowProc(hwnd, msg, wParam, lParam);
+    }
     }
 }
 

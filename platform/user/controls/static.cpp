@@ -12,9 +12,8 @@ namespace w16::user::controls {
 
 namespace {
 
-struct StaticState : ControlState {
+struct StaticState : ControlBase {
     HICON icon = 0;
-    HFONT font = 0;
 };
 
 StaticState* Of(HWND hwnd) { return State<StaticState>(hwnd); }
@@ -65,24 +64,16 @@ UINT TextFormat(HWND hwnd) {
     return format;
 }
 
-void Paint(HWND hwnd) {
-    PAINTSTRUCT ps;
-    HDC hdc = BeginPaint(hwnd, &ps);
-    if (!hdc) return;
-    RECT rc;
-    GetClientRect(hwnd, &rc);
-    Fill(hdc, 0, 0, rc.right, rc.bottom, COLOR_BTNFACE);
-    StaticState* s = Of(hwnd);
+void Paint(HWND hwnd, const StaticState& s) {
+    ControlPaint p(hwnd, COLOR_BTNFACE);
     Window* w = Find(hwnd);
-    if (s && w) {
-        if (IsIcon(hwnd)) {
-            if (s->icon) DrawIcon(hdc, 0, 0, s->icon);
-        } else {
-            DrawLabel(hdc, s->font, w->text, rc, TextFormat(hwnd),
-                      IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-        }
+    if (!p.Dc() || !w) return;
+    if (IsIcon(hwnd)) {
+        if (s.icon) DrawIcon(p.Dc(), 0, 0, s.icon);
+        return;
     }
-    EndPaint(hwnd, &ps);
+    RECT rc = p.Client();
+    DrawLabel(p.Dc(), s.font, w->text, rc, TextFormat(hwnd), IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
 }
 
 }  // namespace
@@ -90,29 +81,23 @@ void Paint(HWND hwnd) {
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     StaticState* s = Of(hwnd);
     if (!s) return DefWindowProc(hwnd, msg, wParam, lParam);
+    LRESULT result = 0;
+    if (CommonMessage(hwnd, *s, msg, wParam, lParam, result)) return result;
     switch (msg) {
     case WM_CREATE:
         if (IsIcon(hwnd))
             if (Window* w = Find(hwnd)) SetIcon(hwnd, *s, IconNamed(hwnd, w->text));
         return 0;
     case WM_GETDLGCODE: return DLGC_STATIC;
-    case WM_ERASEBKGND: return 1;
-    case WM_PAINT: Paint(hwnd); return 0;
-    case WM_SETTEXT: {
-        LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
+    case WM_PAINT: Paint(hwnd, *s); return 0;
+    case WM_SETTEXT:
+        result = DefWindowProc(hwnd, msg, wParam, lParam);
         if (IsIcon(hwnd)) {
             if (Window* w = Find(hwnd)) SetIcon(hwnd, *s, IconNamed(hwnd, w->text));
         } else {
             Redraw(hwnd);
         }
-        return r;
-    }
-    case WM_ENABLE: Redraw(hwnd); return 0;
-    case WM_SETFONT:
-        s->font = static_cast<HFONT>(wParam);
-        if (LOWORD(lParam)) Redraw(hwnd);
-        return 0;
-    case WM_GETFONT: return s->font;
+        return result;
     case STM_SETICON: return IsIcon(hwnd) ? SetIcon(hwnd, *s, static_cast<HICON>(wParam)) : 0;
     case STM_GETICON: return s->icon;
     default: return DefWindowProc(hwnd, msg, wParam, lParam);
