@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test: installs what is missing, checks that includes follow
 # the layers, builds, checks what the module imports, runs ctest; runs the
-# bitmap-file fuzz target in a clang build for a bounded number of inputs;
+# bitmap-file and dialog-template fuzz targets in a clang build for a
+# bounded number of inputs;
 # then a build with AddressSanitizer and UndefinedBehaviorSanitizer runs the
 # same tests again.
 set -euo pipefail
@@ -22,7 +23,7 @@ ctest --test-dir "$ROOT/build" -j"$JOBS" --output-on-failure
 echo "== fuzz build (clang, libFuzzer)"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$ROOT/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZORBEL_FUZZ=ON -DZORBEL_TESTS=OFF -DZORBEL_BENCH=OFF >/dev/null
-cmake --build "$ROOT/build-fuzz" -j"$JOBS" --target dibfile_fuzz
+cmake --build "$ROOT/build-fuzz" -j"$JOBS" --target dibfile_fuzz dlgtemplate_fuzz
 echo "== fuzz runs"
 ctest --test-dir "$ROOT/build-fuzz" --output-on-failure
 

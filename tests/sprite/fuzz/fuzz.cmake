@@ -9,7 +9,9 @@ enable_testing()
 
 set(FUZZ_SANITIZERS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 target_compile_options(win16 PRIVATE -fsanitize=fuzzer-no-link ${FUZZ_SANITIZERS})
-target_link_options(win16 PRIVATE -fsanitize=address,undefined)
+# clang links the sanitizer runtimes into the fuzzer executable only, so the
+# library's references to them stay undefined until it is loaded there.
+target_link_options(win16 PRIVATE -fsanitize=address,undefined -Wl,-z,undefs)
 
 file(GLOB FUZZ_SPRITE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/sprite/*.cpp)
 add_executable(dibfile_fuzz ${CMAKE_SOURCE_DIR}/tests/sprite/dibfile_fuzz.cpp ${FUZZ_SPRITE_SOURCES})
