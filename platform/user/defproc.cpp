@@ -34,6 +34,11 @@ LRESULT DefSetCursor(HWND hwnd, WPARAM wParam, LPARAM lParam) {
         SetCursor(w->cls->hCursor);
         return TRUE;
     }
+    // Over the frame and the caption the pointer is the arrow.
+    if (LOWORD(lParam) != kHtClient && LOWORD(lParam) != HTNOWHERE) {
+        SetCursor(ArrowCursor());
+        return TRUE;
+    }
     return FALSE;
 }
 

@@ -121,11 +121,7 @@ protected:
         RECT r = RectOf(control);
         return session->Pixel(r.left + x, r.top + y);
     }
-    void Shot(const std::string& name) const {
-        std::string dir = std::string(ZORBEL_BIN_DIR) + "/../screens";
-        std::filesystem::create_directories(dir);
-        session->SavePng(dir + "/" + name + ".png");
-    }
+    void Shot(const std::string& name) const { session->SavePng(usertest::ScreenshotPath(name + ".png")); }
 };
 
 }  // namespace controltest

@@ -5,7 +5,6 @@
 // filter hook sees the menu's code inside the dialog's loop.
 #include "dialog_testmod.h"
 
-#include <filesystem>
 
 namespace dlgtest {
 namespace {
@@ -14,12 +13,6 @@ std::vector<WPARAM> SysCommands(HWND hDlg) {
     std::vector<WPARAM> out;
     for (const Msg& m : DlgOf(WM_SYSCOMMAND, hDlg)) out.push_back(m.wParam);
     return out;
-}
-
-std::string ScreenshotPath(const std::string& name) {
-    std::string dir = std::string(ZORBEL_BIN_DIR) + "/../screenshots";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
 }
 
 class DialogSysMenuTest : public DialogTest {
@@ -56,7 +49,7 @@ TEST_F(DialogSysMenuTest, CloseFromTheMenuIsCancelAndAGreyedCloseCannotBeChosen)
     StartGreyed();
     ASSERT_TRUE(session->OpenSystemMenu(dlg));
     EXPECT_TRUE(session->OpenMenu().items[1].grayed);
-    session->SavePng(ScreenshotPath("dialog-system-menu-greyed-close.png"));
+    session->SavePng(usertest::ScreenshotPath("dialog-system-menu-greyed-close.png"));
     EXPECT_TRUE(session->ChooseMenuItem("Close"));
     session->Key(VK_ESCAPE);
     EXPECT_EQ(session->OpenMenu().popup, 0);

@@ -13,12 +13,6 @@
 namespace usertest {
 namespace {
 
-std::string ScreenshotPath(const std::string& name) {
-    std::string dir = std::string(ZORBEL_BIN_DIR) + "/../screenshots";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
-}
-
 void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
 // A topic long enough to scroll in a viewer of the fixture's small screen.

@@ -4,7 +4,6 @@
 // windows, and moving a window by its caption or with the keys.
 #include "user_testmod.h"
 
-#include <filesystem>
 
 namespace usertest {
 namespace {
@@ -22,12 +21,6 @@ std::vector<WPARAM> SysCommands(HWND hwnd) {
     for (const Msg& m : g_log)
         if (m.msg == WM_SYSCOMMAND && m.hwnd == hwnd) out.push_back(m.wParam);
     return out;
-}
-
-std::string ScreenshotPath(const std::string& name) {
-    std::string dir = std::string(ZORBEL_BIN_DIR) + "/../screenshots";
-    std::filesystem::create_directories(dir);
-    return dir + "/" + name;
 }
 
 TEST_F(UserTest, GetSystemMenuGivesTheWindowsOwnCopyAndTrueThrowsItAway) {

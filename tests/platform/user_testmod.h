@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -74,6 +75,13 @@ inline INT16 PASCAL TestWinMain(HINSTANCE hinst, HINSTANCE, LPSTR, INT16) {
 inline const W16MODULEDEF kTestModule = {
     "TESTMOD", "USER test task", 0, 0x0302, 0x030A, {0x1D50}, {0x0C51}, 4000, 5000,
     nullptr, 0, nullptr, 0, reinterpret_cast<FARPROC>(TestWinMain)};
+
+// Where tests put the screenshots they make to be looked at: build/screens.
+inline std::string ScreenshotPath(const std::string& name) {
+    std::string dir = std::string(ZORBEL_BIN_DIR) + "/../screens";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+}
 
 inline HWND Popup(const char* cls, int x, int y, int w, int h, DWORD style = WS_VISIBLE, DWORD ex = 0,
                   HWND owner = 0) {
