@@ -86,10 +86,10 @@ void PaintPush(HWND hwnd, HDC hdc, const ButtonState& s, int w, int h) {
     RECT rc{static_cast<INT16>(d + shift), static_cast<INT16>(d + shift), static_cast<INT16>(w - d + shift),
             static_cast<INT16>(h - d + shift)};
     UINT format = DT_CENTER | DT_VCENTER | DT_SINGLELINE;
-    RECT label = LabelBounds(hdc, s.font, text, rc, format);
     DrawLabel(hdc, s.font, text, rc, format, TextColour(hwnd));
     if (s.focused && !text.empty()) {
         // Just around the caption, inside the bevel.
+        RECT label = LabelBounds(hdc, s.font, text, rc, format);
         RECT f{static_cast<INT16>(std::max<int>(label.left - 2, d + 2)), static_cast<INT16>(std::max<int>(label.top - 1, d + 1)),
                static_cast<INT16>(std::min<int>(label.right + 2, w - d - 2)), static_cast<INT16>(std::min<int>(label.bottom + 1, h - d - 2))};
         DrawFocusDots(hdc, f);
@@ -117,9 +117,9 @@ void PaintCheck(HWND hwnd, HDC hdc, const ButtonState& s, int w, int h) {
     std::string text = TextOf(hwnd);
     RECT rc{static_cast<INT16>(kBoxSize + kBoxGap), 0, static_cast<INT16>(w), static_cast<INT16>(h)};
     UINT format = DT_LEFT | DT_VCENTER | DT_SINGLELINE;
-    RECT label = LabelBounds(hdc, s.font, text, rc, format);
     DrawLabel(hdc, s.font, text, rc, format, TextColour(hwnd));
     if (s.focused && !text.empty()) {
+        RECT label = LabelBounds(hdc, s.font, text, rc, format);
         RECT f{static_cast<INT16>(label.left - 1), static_cast<INT16>(std::max<int>(label.top - 1, 0)),
                static_cast<INT16>(std::min<int>(label.right + 1, w)), static_cast<INT16>(std::min<int>(label.bottom + 1, h))};
         DrawFocusDots(hdc, f);
