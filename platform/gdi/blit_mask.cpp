@@ -18,8 +18,9 @@ void MaskRow(Px* d, const std::uint8_t* m, int n, Px ink) {
 
 }  // namespace
 
-void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const Rect* limit) {
-    if (m.width <= 0 || m.height <= 0 || !m.bits) return;
+namespace {
+
+void MaskLayer(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const Rect* limit) {
     Target t = TargetOf(dc);
     if (!t.surf) return;
     Rect r{x, y, x + m.width, y + m.height};
@@ -43,6 +44,14 @@ void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const Rect*
         }
         Damage(s, pc);
     }
+}
+
+}  // namespace
+
+// Glyphs land in the hidden parts of a covered window too.
+void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const Rect* limit) {
+    if (m.width <= 0 || m.height <= 0 || !m.bits) return;
+    ForEachLayer(dc, [&] { MaskLayer(dc, x, y, m, ink, limit); });
 }
 
 }  // namespace w16::gdi

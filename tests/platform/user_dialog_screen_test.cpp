@@ -1,8 +1,9 @@
 // Drawing under an open dialog: a window whose timer moves a sprite across
 // the part a dialog covers, reading its background back as the save-under
-// move does. When the dialog closes the screen must equal, pixel for pixel,
-// a run of the same task in which no dialog was opened: what the window
-// drew under the dialog wins over what was saved when the dialog opened.
+// move does, and writes text beside it. When the dialog closes the screen
+// must equal, pixel for pixel, a run of the same task in which no dialog
+// was opened: what the window drew under the dialog wins over what was
+// saved when the dialog opened.
 #include "dialog_testmod.h"
 
 namespace dlgtest {
@@ -40,6 +41,12 @@ void MoveSpriteOneStep(HWND hwnd) {
         FillRect(hdc, &rc, br);
         DeleteObject(br);
     }
+    // Text too: the tick count, beside the sprite's path.
+    char text[16];
+    int n = wsprintf(text, "%d", s.ticks);
+    SetTextColor(hdc, RGB(255, 255, 255));
+    SetBkColor(hdc, RGB(0, 0, 128));
+    TextOut(hdc, static_cast<INT16>(s.x), static_cast<INT16>(s.y + kSpriteH + 2), text, static_cast<INT16>(n));
     ReleaseDC(hwnd, hdc);
 }
 
