@@ -81,6 +81,33 @@ UINT VirtualKey(SDL_Keycode sym) {
     }
 }
 
+// The machine's pointer takes the shape of the task's stock cursor: the
+// I-beam over edit fields, the hourglass, the arrow for everything else.
+SDL_Cursor* g_shapes[SDL_NUM_SYSTEM_CURSORS] = {};
+WORD g_shownShape = 0;
+
+void ShowCursorShape(WORD shape) {
+    if (shape == g_shownShape) return;
+    g_shownShape = shape;
+    SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+    switch (shape) {
+    case 32513: id = SDL_SYSTEM_CURSOR_IBEAM; break;      // IDC_IBEAM
+    case 32514: id = SDL_SYSTEM_CURSOR_WAIT; break;       // IDC_WAIT
+    case 32515: id = SDL_SYSTEM_CURSOR_CROSSHAIR; break;  // IDC_CROSS
+    default: break;
+    }
+    if (!g_shapes[id]) g_shapes[id] = SDL_CreateSystemCursor(id);
+    if (g_shapes[id]) SDL_SetCursor(g_shapes[id]);
+}
+
+void FreeCursorShapes() {
+    for (SDL_Cursor*& c : g_shapes) {
+        if (c) SDL_FreeCursor(c);
+        c = nullptr;
+    }
+    g_shownShape = 0;
+}
+
 int ButtonIndex(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT: return 0;
@@ -104,6 +131,7 @@ WindowHost::~WindowHost() {
     sys::OnCursorMoved(nullptr);
     if (g_current == this)
         g_current = nullptr;
+    FreeCursorShapes();
     presenter_.Close();
 }
 
@@ -233,6 +261,7 @@ void WindowHost::Idle() {
     EnsureWindow();
     Show();
     SDL_ShowCursor(sys::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
+    ShowCursorShape(sys::CursorShape());
     for (;;) {
         std::uint64_t now = Now();
         if (schedule_.PlayDue(now))

@@ -407,6 +407,7 @@ HWND Session::ActiveWindow() const { return GetActiveWindow(); }
 POINT Session::Cursor() const { return sys::GetPointer(); }
 
 bool Session::CursorVisible() const { return sys::CursorVisible(); }
+WORD Session::CursorShape() const { return sys::CursorShape(); }
 
 bool Session::Finished() const { return impl_->Finished(); }
 

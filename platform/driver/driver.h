@@ -96,6 +96,7 @@ public:
     HWND ActiveWindow() const;
     POINT Cursor() const;
     bool CursorVisible() const;
+    WORD CursorShape() const;  // the stock id of the cursor shown, 0 for none or the task's own
 
     // Controls, beyond what the dialog finders read (controls.cpp).
     bool HasFocus(HWND control) const;

@@ -99,6 +99,12 @@ bool CursorVisible() {
     return c.current != 0 && c.showCount >= 0;
 }
 
+WORD CursorShape() {
+    const auto& c = w16::user::C();
+    auto it = c.objects.find(c.current);
+    return it == c.objects.end() ? 0 : it->second->stockId;
+}
+
 }  // namespace w16::sys
 
 using namespace w16;

@@ -73,6 +73,9 @@ using CursorMoved = void (*)(int x, int y);
 void OnCursorMoved(CursorMoved fn);
 // The cursor the task has set is shown (false after SetCursor(0)).
 bool CursorVisible();
+// The stock id (IDC_ARROW, IDC_IBEAM, ...) of the cursor the task has set;
+// 0 for a cursor of its own or none.
+WORD CursorShape();
 
 // The window manager asked to close: WM_SYSCOMMAND SC_CLOSE to the active
 // window. The system's end of a task: WM_CLOSE posted to every top-level

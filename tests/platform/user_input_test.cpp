@@ -220,5 +220,25 @@ TEST_F(UserTest, TheCursorIsTheClassCursorUnlessSetToNone) {
     EXPECT_NE(LoadCursor(0, IDC_ARROW), 0);
 }
 
+TEST_F(UserTest, AClassWithTheIBeamShowsItOverItsWindows) {
+    // An edit field's class cursor: the pointer over the field is the
+    // I-beam, over other windows the arrow.
+    Start([&](HINSTANCE hinst) {
+        WNDCLASS wc{};
+        wc.lpfnWndProc = RecordingProc;
+        wc.hInstance = hinst;
+        wc.hCursor = LoadCursor(0, IDC_IBEAM);
+        wc.lpszClassName = "Field";
+        RegisterClass(&wc);
+        Popup("Test", 0, 0, 100, 100);
+        Popup("Field", 120, 0, 60, 20);
+    });
+    EXPECT_NE(LoadCursor(0, IDC_IBEAM), LoadCursor(0, IDC_ARROW));
+    session->MouseMove(130, 10);
+    EXPECT_EQ(session->CursorShape(), 32513);
+    session->MouseMove(10, 10);
+    EXPECT_EQ(session->CursorShape(), 32512);
+}
+
 }  // namespace
 }  // namespace usertest
