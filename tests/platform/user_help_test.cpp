@@ -172,17 +172,41 @@ TEST_F(HelpTest, TheTopicScrollsWithKeysTheWheelAndTheScrollBar) {
     session->MouseMove(barX, o.y + client.bottom - 1);
     session->ButtonUp(0, barX, o.y + client.bottom - 1);
     EXPECT_EQ(top(), v.maxTopLine);
+
+    // Held, the up arrow repeats after a pause, and stops when let go or
+    // when the pointer leaves it.
+    int upY = o.y + 32 + 8;
+    session->ButtonDown(0, barX, upY);
+    EXPECT_EQ(top(), v.maxTopLine - 1);
+    session->Advance(300);
+    EXPECT_EQ(top(), v.maxTopLine - 1) << "not before the pause";
+    session->Advance(300);
+    int held = top();
+    EXPECT_LT(held, v.maxTopLine - 2) << "repeating";
+    session->MouseMove(barX - 100, upY);
+    session->Advance(300);
+    EXPECT_EQ(top(), held) << "off the arrow";
+    session->MouseMove(barX, upY);
+    session->Advance(200);
+    EXPECT_LT(top(), held) << "back on it";
+    session->ButtonUp(0, barX, upY);
+    held = top();
+    session->Advance(500);
+    EXPECT_EQ(top(), held) << "let go";
 }
 
-TEST_F(HelpTest, TheViewerClosesFromItsButtonAndFromItsSystemMenu) {
+TEST_F(HelpTest, TheViewerClosesFromItsButtonItsMnemonicAndItsSystemMenu) {
     StartWithOwner();
-    for (bool byMenu : {false, true}) {
-        SCOPED_TRACE(byMenu);
+    enum { kButton, kMnemonic, kMenu };
+    for (int how : {kButton, kMnemonic, kMenu}) {
+        SCOPED_TRACE(how);
         ASSERT_TRUE(Help(owner, "control.hlp", HELP_CONTEXT, 9000));
         HWND v = session->HelpViewer().hwnd;
-        if (byMenu) {
+        if (how == kMenu) {
             ASSERT_TRUE(session->OpenSystemMenu(v));
             EXPECT_TRUE(session->ChooseMenuItem("Close"));
+        } else if (how == kMnemonic) {
+            session->KeyWith(VK_MENU, 'C');
         } else {
             auto children = session->Children(v);
             ASSERT_EQ(children.size(), 1u);

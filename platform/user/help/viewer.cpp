@@ -24,6 +24,9 @@ constexpr int kWheelLines = 3;     // lines per notch of the wheel
 constexpr int kWheelNotch = 120;
 constexpr WORD kCloseId = IDCANCEL;
 constexpr char kClassName[] = "#HelpViewer";
+constexpr UINT kRepeatTimer = 1;
+constexpr UINT kRepeatDelay = 400;  // ms before a held scroll bar repeats
+constexpr UINT kRepeatRate = 50;
 
 struct Line {
     std::string text;
@@ -31,6 +34,9 @@ struct Line {
     bool bullet = false;  // the first line of a list item
     int indent = 0;
 };
+
+// The parts of the scroll bar.
+enum class Part { None, LineUp, LineDown, PageUp, PageDown, Thumb };
 
 struct Viewer {
     HWND hwnd = 0;
@@ -41,6 +47,8 @@ struct Viewer {
     int top = 0;
     bool dragging = false;
     int dragGrab = 0;  // where in the thumb it was taken
+    Part held = Part::None;  // an arrow or the trough held down, repeating
+    POINT pointer{};  // where the pointer is while it is held
 };
 
 Viewer& V() {
@@ -255,18 +263,54 @@ void Paint(HDC hdc) {
 
 // --------------------------------------------------------------- input
 
-void OnScrollBarPress(int y) {
+Part PartAt(int x, int y) {
+    if (!ScrollArea().Contains(x, y)) return Part::None;
     Rect t = Thumb();
-    if (UpArrow().Contains(UpArrow().left, y)) SetTop(V().top - 1);
-    else if (DownArrow().Contains(DownArrow().left, y)) SetTop(V().top + 1);
-    else if (t.Empty()) return;
-    else if (y < t.top) SetTop(V().top - PageLines());
-    else if (y >= t.bottom) SetTop(V().top + PageLines());
-    else {
-        V().dragging = true;
-        V().dragGrab = y - t.top;
-        SetCapture(V().hwnd);
+    if (UpArrow().Contains(UpArrow().left, y)) return Part::LineUp;
+    if (DownArrow().Contains(DownArrow().left, y)) return Part::LineDown;
+    if (t.Empty()) return Part::None;
+    if (y < t.top) return Part::PageUp;
+    if (y >= t.bottom) return Part::PageDown;
+    return Part::Thumb;
+}
+
+void Step(Part part) {
+    switch (part) {
+    case Part::LineUp: SetTop(V().top - 1); break;
+    case Part::LineDown: SetTop(V().top + 1); break;
+    case Part::PageUp: SetTop(V().top - PageLines()); break;
+    case Part::PageDown: SetTop(V().top + PageLines()); break;
+    default: break;
     }
+}
+
+// A press on an arrow or the trough acts at once and, held, again after a
+// pause and then at the repeat rate, while the pointer stays on that part.
+void OnScrollBarPress(int x, int y) {
+    Part part = PartAt(x, y);
+    if (part == Part::None) return;
+    SetCapture(V().hwnd);
+    if (part == Part::Thumb) {
+        V().dragging = true;
+        V().dragGrab = y - Thumb().top;
+        return;
+    }
+    V().held = part;
+    V().pointer = {static_cast<INT16>(x), static_cast<INT16>(y)};
+    Step(part);
+    SetTimer(V().hwnd, kRepeatTimer, kRepeatDelay, nullptr);
+}
+
+void OnRepeat() {
+    SetTimer(V().hwnd, kRepeatTimer, kRepeatRate, nullptr);
+    if (PartAt(V().pointer.x, V().pointer.y) == V().held) Step(V().held);
+}
+
+void EndPress() {
+    if (V().held != Part::None) KillTimer(V().hwnd, kRepeatTimer);
+    if (V().dragging || V().held != Part::None) ReleaseCapture();
+    V().dragging = false;
+    V().held = Part::None;
 }
 
 void OnThumbDrag(int y) {
@@ -314,6 +358,14 @@ LRESULT CALLBACK ViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_KEYDOWN:
         if (OnKey(wParam)) return 0;
         break;
+    case WM_SYSKEYDOWN:
+        // Alt+C is the Close button's mnemonic; the viewer is no dialog, so
+        // it reads the key itself.
+        if (wParam == 'C') {
+            DestroyWindow(hwnd);
+            return 0;
+        }
+        break;
     case WM_MOUSEWHEEL: {
         int delta = static_cast<INT16>(wParam);
         SetTop(V().top - delta * kWheelLines / kWheelNotch);
@@ -322,18 +374,17 @@ LRESULT CALLBACK ViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN: {
         int x = static_cast<INT16>(LOWORD(lParam)), y = static_cast<INT16>(HIWORD(lParam));
         SetFocus(hwnd);
-        if (ScrollArea().Contains(x, y)) OnScrollBarPress(y);
+        OnScrollBarPress(x, y);
         return 0;
     }
     case WM_MOUSEMOVE:
         if (V().dragging) OnThumbDrag(static_cast<INT16>(HIWORD(lParam)));
+        V().pointer = {static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
         return 0;
-    case WM_LBUTTONUP:
-        if (V().dragging) {
-            V().dragging = false;
-            ReleaseCapture();
-        }
+    case WM_TIMER:
+        if (wParam == kRepeatTimer && V().held != Part::None) OnRepeat();
         return 0;
+    case WM_LBUTTONUP: EndPress(); return 0;
     case WM_COMMAND:
         if (wParam == kCloseId) DestroyWindow(hwnd);
         return 0;
