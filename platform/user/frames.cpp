@@ -2,6 +2,7 @@
 // a DC of the screen clipped to the non-client area, and straight into the
 // screen the desktop and the bits kept under CS_SAVEBITS windows.
 #include "user/caption.h"
+#include "user/menus/menu.h"
 #include "user/paint.h"
 #include "user/window.h"
 
@@ -55,7 +56,8 @@ private:
 // The system-menu box: a grey square with a black line on its right, and
 // a short white bar with a black edge and a dark grey shadow (shorter for a
 // dialog than for a main window).
-void DrawSystemBox(const ScreenDC& dc, const Rect& box, bool dialog) {
+// While its menu is open the box shows inverted, as pressed.
+void DrawSystemBox(const ScreenDC& dc, const Rect& box, bool dialog, bool open) {
     if (box.Empty()) return;
     dc.Fill(box, COLOR_BTNFACE);
     dc.Fill({box.right - 1, box.top, box.right, box.bottom}, COLOR_WINDOWFRAME);
@@ -65,6 +67,9 @@ void DrawSystemBox(const ScreenDC& dc, const Rect& box, bool dialog) {
     dc.Fill({left + 1, top + 1, left + width + 1, top + 4}, COLOR_BTNSHADOW);
     dc.Fill({left, top, left + width, top + 3}, COLOR_WINDOWFRAME);
     dc.Fill({left + 1, top + 1, left + width - 1, top + 2}, COLOR_WINDOW);
+    if (open)
+        PatBlt(dc.get(), static_cast<INT16>(box.left), static_cast<INT16>(box.top),
+               static_cast<INT16>(box.Width() - 1), static_cast<INT16>(box.Height()), DSTINVERT);
 }
 
 // The title centred in the bar beside the system box, in the system font,
@@ -150,7 +155,7 @@ void DrawNonClient(Window* w, const Region& screenClip, int activeState) {
         // The bar, with the line under it, the system-menu box and the title.
         dc.Fill({win.left + f, win.top + f, win.right - f, client.top - 1},
                 active ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION);
-        DrawSystemBox(dc, SysMenuBoxRect(w), dlgFrame);
+        DrawSystemBox(dc, SysMenuBoxRect(w), dlgFrame, SystemMenuIsOpen(w->hwnd));
         DrawTitle(dc, w, active);
     }
     NotifyScreenChanged();

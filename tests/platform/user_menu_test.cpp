@@ -87,6 +87,8 @@ TEST_F(UserTest, TheSystemMenuOpensFromItsBoxAndShowsAGreyedItemThatCannotBeChos
     EXPECT_EQ(menu.items[3].text, "S&witch To...\tCtrl+Esc");
     RECT box = w16::sys::SystemMenuBox(hwnd);
     EXPECT_EQ(menu.items[0].rect.left, box.left + 1) << "dropped from the box's lower left corner";
+    EXPECT_EQ(before[static_cast<std::size_t>((box.top + 1) * 320 + box.left + 1)], 0xC0C0C0u);
+    EXPECT_EQ(session->Pixel(box.left + 1, box.top + 1), 0x3F3F3Fu) << "the box shows pressed while open";
 
     // Drawn as a classic popup: a black frame, white, the greyed item in grey.
     const RECT& close = menu.items[1].rect;

@@ -42,6 +42,8 @@ void ResetMenus();
 // A chosen item is posted to the window as WM_SYSCOMMAND. `byMouse`: the
 // button that opened it is still down.
 void TrackSystemMenu(HWND hwnd, bool byMouse);
+// True while the window's system menu is open (its box is drawn pressed).
+bool SystemMenuIsOpen(HWND hwnd);
 
 // ------------------------------------------------------ system commands
 // DefWindowProc's handling of WM_SYSKEYDOWN, WM_KEYDOWN (Ctrl+Esc),

@@ -7,6 +7,7 @@
 #include "user/queue.h"
 #include "user/caption.h"
 #include "user/menus/popup.h"
+#include "user/paint.h"
 
 namespace w16::user {
 
@@ -106,7 +107,22 @@ void Run(Loop& l, HWND top) {
     }
 }
 
+// The caption's box, drawn pressed or not.
+void RedrawBox(HWND hwnd) {
+    Window* w = Find(hwnd);
+    Rect box = w ? SysMenuBoxRect(w) : Rect{};
+    if (box.Empty() || !IsVisibleTree(w)) return;
+    Region clip = VisibleRegion(w, false);
+    clip.Intersect(box);
+    DrawNonClient(w, clip);
+}
+
 }  // namespace
+
+bool SystemMenuIsOpen(HWND hwnd) {
+    Popup* p = OpenPopup();
+    return p && p->owner == hwnd && Find(p->hwnd);
+}
 
 void TrackSystemMenu(HWND hwnd, bool /*byMouse*/) {
     Window* w = Find(hwnd);
@@ -122,12 +138,14 @@ void TrackSystemMenu(HWND hwnd, bool /*byMouse*/) {
     POINT at = box.Empty() ? POINT{static_cast<INT16>(win.left), static_cast<INT16>(win.top)}
                            : POINT{static_cast<INT16>(box.left), static_cast<INT16>(box.bottom)};
     if (!ShowPopup(l.popup, at)) return;
+    RedrawBox(hwnd);
     SelectItem(l.popup, StepItem(l.popup, -1, +1));
     HWND prevCapture = SetCapture(l.popup.hwnd);
     Run(l, hwnd);
     if (GetCapture() == l.popup.hwnd) ReleaseCapture();
     if (prevCapture && Find(prevCapture)) SetCapture(prevCapture);
     HidePopup(l.popup);
+    RedrawBox(hwnd);
     if (l.outcome == Outcome::Chosen && Find(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, l.chosen, 0);
 }
 
