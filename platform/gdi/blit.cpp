@@ -244,6 +244,19 @@ void ApplyFetched1(const Job& j, const Rect& pc) {
     }
 }
 
+// DSPDxax through a mask at its own size: the pattern where the mask is set
+// (glyphs, and monochrome bitmaps drawn with black and white).
+void InkRows32(const Job& j, const Rect& pc) {
+    const int n = Width(pc);
+    const std::uint32_t ink = j.masks.pattern;
+    for (int y = pc.top; y < pc.bottom; ++y) {
+        const std::uint8_t* m = j.src->Mask(j.SrcX(pc.left), j.SrcRow(y));
+        std::uint32_t* d = j.Row32(y, pc.left);
+        for (int k = 0; k < n; ++k)
+            if (m[k] & 1) d[k] = ink;
+    }
+}
+
 // Operations without a source: the pattern and the destination only.
 void ApplyNoSource32(const Job& j, const Rect& pc) {
     for (int y = pc.top; y < pc.bottom; ++y) ApplyRow32(j.Row32(y, pc.left), nullptr, Width(pc), j.rop3, j.masks);
@@ -261,6 +274,9 @@ PieceLoop ChooseLoop(const Job& j, int i0, int j0) {
     const bool copy = j.rop3 == 0xCC;
     if (!j.src) return mono ? ApplyNoSource1 : ApplyNoSource32;
     if (mono) return copy ? FetchRows1 : ApplyFetched1;
+    if (j.rop3 == Rop3(kRopInkThroughMask) && j.ax.identity && j.ay.identity &&
+        j.src->Mask(j.ax.src0 + i0, j.ay.Src(j0)) != nullptr)
+        return InkRows32;
     const bool inPlace = j.ax.identity && j.src->Pixels32(j.ax.src0 + i0, j.ay.Src(j0)) != nullptr;
     if (inPlace && copy && j.ay.identity) return CopyRows32;
     if (!inPlace && j.ax.identity && j.src->Combines32(j.rop3)) return j.ay.identity ? CombineBlock32 : CombineRows32;
@@ -292,20 +308,14 @@ BlitRect DeviceRect(const DCState& st, int x, int y, int w, int h) {
 
 namespace {
 
-BOOL BlitLayer(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
+BOOL BlitLayer(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop, COLORREF patternColour) {
     Job j;
     j.rop3 = Rop3(rop);
     Target t = TargetOf(dc);
     if (!t.surf) return FALSE;
     if (!RopUsesSource(j.rop3)) src = nullptr;
     else if (!src) return FALSE;
-
-    std::uint32_t pattern = 0;
-    if (RopUsesPattern(j.rop3)) {
-        BrushColor bc = ResolveBrush(dc.st.brush);
-        if (!bc.valid || bc.hollow) return TRUE;  // a hollow pattern paints nothing
-        pattern = SurfacePixel(*t.surf, bc.color);
-    }
+    const std::uint32_t pattern = SurfacePixel(*t.surf, patternColour);
 
     bool flipX = false, flipY = false;
     Normalize(d.x, d.w, flipX);
@@ -339,13 +349,24 @@ BOOL BlitLayer(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
 
 }  // namespace
 
-BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
+BOOL BlitWithPattern(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop, COLORREF pattern) {
     BOOL onScreen = FALSE;
     ForEachLayer(dc, [&] {
-        BOOL ok = BlitLayer(dc, d, src, s, rop);
+        BOOL ok = BlitLayer(dc, d, src, s, rop, pattern);
         if (dc.layer == 0) onScreen = ok;
     });
     return onScreen;
+}
+
+BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
+    COLORREF pattern = 0;
+    if (RopUsesPattern(Rop3(rop))) {
+        if (!TargetOf(dc).surf) return FALSE;
+        BrushColor bc = ResolveBrush(dc.st.brush);
+        if (!bc.valid || bc.hollow) return TRUE;  // a hollow pattern paints nothing
+        pattern = bc.color;
+    }
+    return BlitWithPattern(dc, d, src, s, rop, pattern);
 }
 
 }  // namespace w16::gdi

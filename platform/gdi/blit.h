@@ -58,6 +58,10 @@ public:
     // 32-bit rows with operation `rop3`: for each of `rows` rows r,
     // d[r * dstride + k] = rop(P, pixel (sx + k, sy + r), d[r * dstride + k])
     // for k in [0, n), `pattern` being P.
+    // A one-bit source whose 1 bits stand for all ones and 0 bits for 0 in
+    // the destination's format (a glyph mask): the address of the byte of
+    // pixel (sx, sy), bit 0 counting, or null.
+    virtual const std::uint8_t* Mask(int /*sx*/, int /*sy*/) const { return nullptr; }
     virtual bool Combines32(std::uint8_t /*rop3*/) const { return false; }
     virtual void Combine32(int /*sy*/, int /*rows*/, int /*sx*/, int /*n*/, std::uint32_t* /*d*/,
                            std::ptrdiff_t /*dstride*/, std::uint8_t /*rop3*/, std::uint32_t /*pattern*/) {}
@@ -79,6 +83,9 @@ public:
     int Height() const override { return height_; }
     void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) override;
     void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) override;
+    const std::uint8_t* Mask(int sx, int sy) const override {
+        return colour_[0] == 0 && colour_[1] == 0xFFFFFF ? Row(sy) + sx : nullptr;
+    }
 
 private:
     const std::uint8_t* Row(int sy) const { return bits_ + (sy - offY_) * stride_ - offX_; }
@@ -99,21 +106,14 @@ struct BlitRect {
 // source lies outside the source are left alone.
 BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop);
 
-// A one-bit mask (glyphs, underlines): `width` x `height` bytes, 1 where
-// ink goes, rows `stride` bytes apart (0: every row is the first).
-struct MaskView {
-    const std::uint8_t* bits = nullptr;
-    int width = 0, height = 0;
-    std::ptrdiff_t stride = 0;
-};
+// The same with a solid pattern of the given colour in place of the brush
+// (text draws with its colour as the pattern).
+BOOL BlitWithPattern(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop, COLORREF pattern);
 
-// The mask path of the engine: `ink` where the mask is set, the
-// destination left alone elsewhere. It is the raster operation DSPDxax
-// (0xE20746) with `ink` as the pattern and the mask as a source of all ones
-// and zeros, and clips as every blit does. (x, y) is the device position of
-// the mask's top-left pixel; `limit`, when given, a device rectangle that
-// the drawing is cut to as well.
-void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const Rect* limit);
+// DSPDxax: the pattern where a mask-like source is set, the destination
+// elsewhere. Glyphs are drawn with it, as a one-bit source of 0 and all
+// ones, the text colour being the pattern.
+constexpr DWORD kRopInkThroughMask = 0x00E20746;
 
 // Fills a device rectangle of a DC with one colour, within its clip.
 void FillDevice(DC& dc, Rect r, COLORREF color);

@@ -1,6 +1,6 @@
 // text.cpp - drawing and measuring text: TextOut, ExtTextOut,
 // GetTextExtent, the text alignment and GrayString. Glyphs go through the
-// blit engine's mask path, so they clip as bitmaps do.
+// blit engine as one-bit sources, so they clip as bitmaps do.
 #include "gdi/blit.h"
 #include "gdi/text.h"
 
@@ -13,17 +13,38 @@ namespace w16::gdi {
 
 namespace {
 
-// A run of ones for underlines and strike-outs.
-MaskView Bar(int width, int thickness) {
-    static std::vector<std::uint8_t> ones;
-    if (ones.size() < static_cast<std::size_t>(width)) ones.assign(static_cast<std::size_t>(width), 1);
-    return MaskView{ones.data(), width, thickness, 0};
-}
+// A one-bit mask (a glyph, an underline): `width` x `height` bytes, 1
+// where ink goes, rows `stride` bytes apart (0: every row is the first).
+struct MaskView {
+    const std::uint8_t* bits = nullptr;
+    int width = 0, height = 0;
+    std::ptrdiff_t stride = 0;
+};
 
 Rect Cut(Rect r, const Rect* limit) {
     if (!limit) return r;
     return {std::max(r.left, limit->left), std::max(r.top, limit->top), std::min(r.right, limit->right),
             std::min(r.bottom, limit->bottom)};
+}
+
+// Draws `ink` through a mask whose top-left pixel lies at device (x, y),
+// cut to `limit` when given: a blit of the mask as a one-bit source with
+// the ink as the pattern, so it clips, combines and reaches a covered
+// window's hidden parts as bitmaps do.
+void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const Rect* limit) {
+    if (m.width <= 0 || m.height <= 0 || !m.bits) return;
+    const Rect r = Cut({x, y, x + m.width, y + m.height}, limit);
+    if (r.Empty()) return;
+    OneBitSource src(m.bits, m.stride, 0, 0, m.width, m.height, 0x000000, 0xFFFFFF);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    BlitWithPattern(dc, {r.left, r.top, w, h}, &src, {r.left - x, r.top - y, w, h}, kRopInkThroughMask, ink);
+}
+
+// A run of ones for underlines and strike-outs.
+MaskView Bar(int width, int thickness) {
+    static std::vector<std::uint8_t> ones;
+    if (ones.size() < static_cast<std::size_t>(width)) ones.assign(static_cast<std::size_t>(width), 1);
+    return MaskView{ones.data(), width, thickness, 0};
 }
 
 const LOGFONT& LogFontOf(DC& dc) {

@@ -247,37 +247,44 @@ TEST_F(GdiText, GlyphsClipToAWindowsVisibleRegionAndTakeTheRasterEngineRule) {
     w16::gdi::DeleteDisplayDC(scr);
 
     // Transparent text is DSPDxax: the glyphs as a monochrome source, the
-    // text colour as the pattern, on any background.
-    TextDC text, byRop, mask(200, 60);
-    std::mt19937 rng(7);
-    for (int y = 0; y < 20; ++y)
-        for (int x = 0; x < 60; ++x) {
-            COLORREF c = RandomColor(rng);
-            text.Set(x, y, c);
-            byRop.Set(x, y, c);
-        }
-    SetTextColor(text.hdc, RGB(200, 10, 90));
+    // text colour as the pattern, on any background. The same picture comes
+    // from BitBlt of the glyphs drawn into a monochrome bitmap, through that
+    // operation (the engine's mask loop) and through PSDPxax from the
+    // inverted bitmap (its general loop).
+    const COLORREF ink = RGB(200, 10, 90);
+    auto noise = [&](TextDC& t) {
+        std::mt19937 r(7);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 60; ++x) t.Set(x, y, RandomColor(r));
+    };
+    TextDC text;
+    noise(text);
+    SetTextColor(text.hdc, ink);
     TextOut(text.hdc, 1, 1, "Rop&g", 5);
-    HDC monoDC = CreateCompatibleDC(0);
-    HBITMAP mono = CreateBitmap(60, 20, 1, 1, nullptr);
-    HGDIOBJ oldMono = SelectObject(monoDC, mono);
-    HGDIOBJ oldFont = SelectObject(monoDC, mask.font);
-    PatBlt(monoDC, 0, 0, 60, 20, BLACKNESS);
-    SetBkMode(monoDC, TRANSPARENT);
-    SetTextColor(monoDC, kWhite);
-    TextOut(monoDC, 1, 1, "Rop&g", 5);
-    HBRUSH br = CreateSolidBrush(RGB(200, 10, 90));
-    HGDIOBJ oldBr = SelectObject(byRop.hdc, br);
-    SetTextColor(byRop.hdc, kBlack);  // mono 0 -> 0x000000, 1 -> white
-    SetBkColor(byRop.hdc, kWhite);
-    BitBlt(byRop.hdc, 0, 0, 60, 20, monoDC, 0, 0, 0x00E20746);
-    EXPECT_EQ(text.Pixels(), byRop.Pixels());
-    SelectObject(byRop.hdc, oldBr);
-    DeleteObject(br);
-    SelectObject(monoDC, oldFont);
-    SelectObject(monoDC, oldMono);
-    DeleteObject(mono);
-    DeleteDC(monoDC);
+    for (bool inverted : {false, true}) {
+        TextDC byRop, mask;
+        noise(byRop);
+        HDC monoDC = CreateCompatibleDC(0);
+        HBITMAP mono = CreateBitmap(60, 20, 1, 1, nullptr);
+        HGDIOBJ oldMono = SelectObject(monoDC, mono);
+        HGDIOBJ oldFont = SelectObject(monoDC, mask.font);
+        PatBlt(monoDC, 0, 0, 60, 20, inverted ? WHITENESS : BLACKNESS);
+        SetBkMode(monoDC, TRANSPARENT);
+        SetTextColor(monoDC, inverted ? kBlack : kWhite);
+        TextOut(monoDC, 1, 1, "Rop&g", 5);
+        HBRUSH br = CreateSolidBrush(ink);
+        HGDIOBJ oldBr = SelectObject(byRop.hdc, br);
+        SetTextColor(byRop.hdc, kBlack);  // mono 0 -> black, 1 -> white
+        SetBkColor(byRop.hdc, kWhite);
+        BitBlt(byRop.hdc, 0, 0, 60, 20, monoDC, 0, 0, inverted ? 0x00B8074A : 0x00E20746);
+        EXPECT_EQ(text.Pixels(), byRop.Pixels()) << inverted;
+        SelectObject(byRop.hdc, oldBr);
+        DeleteObject(br);
+        SelectObject(monoDC, oldFont);
+        SelectObject(monoDC, oldMono);
+        DeleteObject(mono);
+        DeleteDC(monoDC);
+    }
 }
 
 TEST_F(GdiText, DrawTextLinesBreakAtLineBreaksAndWrapAtBlanks) {
