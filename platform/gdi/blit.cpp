@@ -245,14 +245,28 @@ void ApplyFetched1(const Job& j, const Rect& pc) {
 }
 
 // DSPDxax through a mask at its own size: the pattern where the mask is set
-// (glyphs, and monochrome bitmaps drawn with black and white).
+// (glyphs, and monochrome bitmaps drawn with black and white), four pixels
+// a step as a select between the pattern and the destination.
 void InkRows32(const Job& j, const Rect& pc) {
+    typedef std::uint32_t Quad __attribute__((vector_size(16)));
     const int n = Width(pc);
     const std::uint32_t ink = j.masks.pattern;
+    const Quad inks = {ink, ink, ink, ink};
     for (int y = pc.top; y < pc.bottom; ++y) {
         const std::uint8_t* m = j.src->Mask(j.SrcX(pc.left), j.SrcRow(y));
         std::uint32_t* d = j.Row32(y, pc.left);
-        for (int k = 0; k < n; ++k)
+        int k = 0;
+        for (; k + 4 <= n; k += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, m + k, sizeof four);
+            if ((four & 0x01010101u) == 0) continue;
+            const Quad sel = -Quad{m[k] & 1u, m[k + 1] & 1u, m[k + 2] & 1u, m[k + 3] & 1u};
+            Quad px;
+            std::memcpy(&px, d + k, sizeof px);
+            px = (px & ~sel) | (inks & sel);
+            std::memcpy(d + k, &px, sizeof px);
+        }
+        for (; k < n; ++k)
             if (m[k] & 1) d[k] = ink;
     }
 }

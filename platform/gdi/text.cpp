@@ -40,12 +40,50 @@ void BlitMask(DC& dc, int x, int y, const MaskView& m, COLORREF ink, const Rect*
     BlitWithPattern(dc, {r.left, r.top, w, h}, &src, {r.left - x, r.top - y, w, h}, kRopInkThroughMask, ink);
 }
 
-// A run of ones for underlines and strike-outs.
-MaskView Bar(int width, int thickness) {
-    static std::vector<std::uint8_t> ones;
-    if (ones.size() < static_cast<std::size_t>(width)) ones.assign(static_cast<std::size_t>(width), 1);
-    return MaskView{ones.data(), width, thickness, 0};
-}
+// The ink of one line of text: first the places it reaches are gathered,
+// then the mask is cleared to that box and filled, and drawn in one blit.
+// The buffer is kept from line to line.
+class LineMask {
+public:
+    void Reach(int x, int y, int w, int h) {
+        if (w <= 0 || h <= 0) return;
+        box_ = box_.Empty() ? Rect{x, y, x + w, y + h}
+                            : Rect{std::min(box_.left, x), std::min(box_.top, y), std::max(box_.right, x + w),
+                                   std::max(box_.bottom, y + h)};
+    }
+    bool Begin() {
+        if (box_.Empty()) return false;
+        width_ = box_.right - box_.left;
+        Buffer().assign(static_cast<std::size_t>(width_) * (box_.bottom - box_.top), 0);
+        return true;
+    }
+    void Put(const std::uint8_t* bits, int x, int y, int w, int h) {
+        std::uint8_t* to = At(x, y);
+        for (int r = 0; r < h; ++r, bits += w, to += width_) Or(to, bits, w);
+    }
+    void Bar(int x, int y, int w, int h) {
+        std::uint8_t* to = At(x, y);
+        for (int r = 0; r < h; ++r, to += width_) std::fill(to, to + w, std::uint8_t{1});
+    }
+    void Draw(DC& dc, COLORREF ink, const Rect* limit) {
+        BlitMask(dc, box_.left, box_.top, MaskView{Buffer().data(), width_, box_.bottom - box_.top, width_}, ink,
+                 limit);
+    }
+
+private:
+    static std::vector<std::uint8_t>& Buffer() {
+        static std::vector<std::uint8_t> buf;
+        return buf;
+    }
+    static void Or(std::uint8_t* __restrict to, const std::uint8_t* __restrict from, int n) {
+        for (int c = 0; c < n; ++c) to[c] |= from[c];
+    }
+    std::uint8_t* At(int x, int y) {
+        return Buffer().data() + static_cast<std::size_t>(y - box_.top) * width_ + (x - box_.left);
+    }
+    Rect box_;
+    int width_ = 0;
+};
 
 const LOGFONT& LogFontOf(DC& dc) {
     Font* f = FindFont(dc.st.font);
@@ -146,24 +184,33 @@ int DrawLine(DC& dc, int x, int y, const TextLine& line) {
     if (line.fill) fill(*line.fill);
     if (line.opaqueCell) fill({x, y, x + width, y + height});
 
-    const COLORREF ink = dc.st.text;
+    // The line's ink goes into one mask, blitted once: glyphs, mnemonic
+    // lines (each spans its letter but not the gap after it), then the
+    // font's underline and strike-out.
     const int base = y + m.ascent;
-    // A gap row under the letters, then the line.
-    const int underlineY = base + m.underlinePos;
+    const int underlineY = base + m.underlinePos;  // a gap row under the letters, then the line
+    LineMask mask;
     int pen = x;
     for (int i = 0; i < line.n; ++i) {
         const Glyph& g = f.GlyphOf(static_cast<unsigned char>(line.s[i]));
-        BlitMask(dc, pen + g.left, base - g.top, MaskView{g.bits.data(), g.width, g.height, g.width}, ink, line.limit);
+        mask.Reach(pen + g.left, base - g.top, g.width, g.height);
+        pen += advance(i);
+    }
+    const int thick = m.underlineThickness;
+    if (width > 0 && (lf.lfUnderline || line.marks)) mask.Reach(x, underlineY, width, thick);
+    if (width > 0 && lf.lfStrikeOut) mask.Reach(x, base - m.strikePos, width, thick);
+    if (!mask.Begin()) return width;
+    pen = x;
+    for (int i = 0; i < line.n; ++i) {
+        const Glyph& g = f.GlyphOf(static_cast<unsigned char>(line.s[i]));
+        mask.Put(g.bits.data(), pen + g.left, base - g.top, g.width, g.height);
         const int adv = advance(i);
-        // A mnemonic's line spans the letter but not the gap after it.
-        if (line.marks && line.marks[i] && adv > 1)
-            BlitMask(dc, pen, underlineY, Bar(adv - 1, 1), ink, line.limit);
+        if (line.marks && line.marks[i] && adv > 1) mask.Bar(pen, underlineY, adv - 1, 1);
         pen += adv;
     }
-    if (width > 0 && lf.lfUnderline)
-        BlitMask(dc, x, underlineY, Bar(width, m.underlineThickness), ink, line.limit);
-    if (width > 0 && lf.lfStrikeOut)
-        BlitMask(dc, x, base - m.strikePos, Bar(width, m.underlineThickness), ink, line.limit);
+    if (width > 0 && lf.lfUnderline) mask.Bar(x, underlineY, width, thick);
+    if (width > 0 && lf.lfStrikeOut) mask.Bar(x, base - m.strikePos, width, thick);
+    mask.Draw(dc, dc.st.text, line.limit);
     return width;
 }
 
