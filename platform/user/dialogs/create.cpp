@@ -8,9 +8,6 @@
 
 namespace w16::user::dlg {
 
-DialogState& NewState(HWND hwnd, DialogState init);
-void ForgetState(HWND hwnd);
-
 namespace {
 
 int ToPixelsX(int units, int cxChar) { return units * cxChar / 4; }
@@ -93,9 +90,6 @@ HWND CreateFromTemplate(HINSTANCE hinst, const DialogTemplate& t, HWND owner, DL
     if (focus && first && Find(first)) FocusControl(hDlg, first, true);
     return Find(hDlg) ? hDlg : 0;
 }
-
-// Dialog windows forget their state with their last message.
-void DialogDestroyed(HWND hDlg) { ForgetState(hDlg); }
 
 }  // namespace w16::user::dlg
 

@@ -96,7 +96,7 @@ LRESULT DefaultProcessing(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam) {
         return st ? st->font : 0;
     }
     case WM_NCDESTROY:
-        DialogDestroyed(hDlg);
+        ForgetState(hDlg);
         return DefWindowProc(hDlg, msg, wParam, lParam);
     default: return DefWindowProc(hDlg, msg, wParam, lParam);
     }
@@ -122,7 +122,7 @@ LRESULT WINAPI DefDlgProc(HWND hwndDlg, UINT uMsg, WPARAM wParam, LPARAM lParam)
         if (!Find(hwndDlg)) return handled;
         SetWindowLong(hwndDlg, DWL_MSGRESULT, outer);
         if (handled) {
-            if (uMsg == WM_NCDESTROY) DialogDestroyed(hwndDlg);
+            if (uMsg == WM_NCDESTROY) ForgetState(hwndDlg);
             return AnswerIsReturnValue(uMsg) ? handled : answer;
         }
     }

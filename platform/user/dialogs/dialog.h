@@ -24,7 +24,6 @@ struct DialogState {
     int cyChar = 0;
     WORD defId = 0;        // DM_SETDEFID; 0 until a push button is the default
     HWND lastFocus = 0;    // the control that last had the focus
-    HWND framed = 0;       // the push button showing the default frame
     bool ended = false;
     INT16 result = 0;
     std::string templateName;  // "#2001" or the name, for the driver
@@ -34,6 +33,9 @@ struct DialogState {
 };
 
 DialogState* StateOf(HWND hwnd);  // null when hwnd is not a dialog
+DialogState& NewState(HWND hwnd, DialogState init);
+// With the dialog's last message (WM_NCDESTROY): its state and font go.
+void ForgetState(HWND hwnd);
 void ResetDialogs();
 WndClass* DialogClass();
 
@@ -47,11 +49,13 @@ HWND CreateFromTemplate(HINSTANCE hinst, const DialogTemplate& t, HWND owner, DL
 // A dialog not shown at once is shown when the loop first finds the queue
 // empty.
 INT16 RunModal(HWND hDlg, HWND owner, INT16 filterCode, bool showNow);
-void DialogDestroyed(HWND hDlg);
 
 // The controls of a dialog in template order.
 std::vector<Window*> Controls(HWND hDlg);
 UINT DlgCode(HWND ctl, const MSG* msg = nullptr);
+inline bool IsPushButton(UINT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
+// The push button of the dialog that has the focus, 0 when the focus is elsewhere.
+HWND FocusedPushButton(HWND hDlg);
 // Moves the focus to a control the way the dialog keys do: an edit field
 // reached this way has its text selected.
 void FocusControl(HWND hDlg, HWND ctl, bool selectText);

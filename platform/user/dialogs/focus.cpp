@@ -11,7 +11,6 @@ namespace {
 // A control of a dialog that is not shown yet still counts by its own style.
 bool CanTakeFocus(const Window* c) { return (c->style & WS_VISIBLE) && !(c->style & WS_DISABLED); }
 
-bool IsPushButton(UINT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
 
 void SetButtonStyle(HWND btn, DWORD style) { SendMessage(btn, BM_SETSTYLE, static_cast<WPARAM>(style), TRUE); }
 
@@ -71,14 +70,17 @@ void FocusControl(HWND hDlg, HWND ctl, bool selectText) {
     UpdateDefaultFrame(hDlg);
 }
 
+HWND FocusedPushButton(HWND hDlg) {
+    Window* f = Find(FocusWindow());
+    return f && f->parent && f->parent->hwnd == hDlg && IsPushButton(DlgCode(f->hwnd)) ? f->hwnd : 0;
+}
+
 void UpdateDefaultFrame(HWND hDlg) {
     DialogState* st = StateOf(hDlg);
     if (!st) return;
     // The focused push button shows the frame; with the focus elsewhere,
     // the default button does.
-    HWND want = 0;
-    if (Window* f = Find(FocusWindow()); f && f->parent && f->parent->hwnd == hDlg && IsPushButton(DlgCode(f->hwnd)))
-        want = f->hwnd;
+    HWND want = FocusedPushButton(hDlg);
     if (!want && st->defId) {
         HWND def = GetDlgItem(hDlg, static_cast<INT16>(st->defId));
         if (def && IsPushButton(DlgCode(def))) want = def;
@@ -88,9 +90,8 @@ void UpdateDefaultFrame(HWND hDlg) {
         if (!IsPushButton(code)) continue;
         bool framed = (code & DLGC_DEFPUSHBUTTON) != 0;
         if (framed != (c->hwnd == want)) SetButtonStyle(c->hwnd, c->hwnd == want ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        if (!(st = StateOf(hDlg))) return;
+        if (!Find(hDlg)) return;
     }
-    st->framed = want;
 }
 
 }  // namespace w16::user::dlg

@@ -11,8 +11,6 @@ namespace w16::user::dlg {
 
 namespace {
 
-bool IsPushButton(UINT code) { return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0; }
-
 void Command(HWND hDlg, WORD id, HWND ctl) { SendMessage(hDlg, WM_COMMAND, id, MAKELPARAM(ctl, BN_CLICKED)); }
 
 // A button is pressed as the keyboard presses it: the space bar while it
@@ -30,9 +28,8 @@ void PressPushButton(HWND hDlg, HWND btn) {
 }
 
 bool Enter(HWND hDlg) {
-    HWND focus = FocusWindow();
-    if (Window* f = Find(focus); f && f->parent && f->parent->hwnd == hDlg && IsPushButton(DlgCode(focus))) {
-        Command(hDlg, f->id, focus);
+    if (HWND btn = FocusedPushButton(hDlg)) {
+        Command(hDlg, static_cast<WORD>(GetWindowWord(btn, GWW_ID)), btn);
         return true;
     }
     DialogState* st = StateOf(hDlg);
