@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev libbenchmark-dev
   libsdl2-dev libgif-dev libpng-dev libpixman-1-dev
   libfreetype-dev libfontconfig-dev fonts-liberation
+  fonts-dejavu-core  # a face besides the pinned one, for the tests that hide it
   clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps
 )

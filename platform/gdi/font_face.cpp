@@ -194,6 +194,7 @@ struct RealizedFont::Impl {
     FT_Face face = nullptr;
     bool synthBold = false;
     bool synthItalic = false;
+    int cell = 0;  // the cell height asked for, for a font without a face
     ~Impl() {
         if (face) FT_Done_Face(face);
     }
@@ -203,10 +204,12 @@ RealizedFont::RealizedFont(std::unique_ptr<Impl> impl, std::string file)
     : impl_(std::move(impl)), file_(std::move(file)) {
     FT_Face face = impl_->face;
     if (!face) {
-        metrics_.ascent = kDefaultCell - 3;
-        metrics_.descent = 3;
-        metrics_.aveCharWidth = 1;
-        metrics_.maxCharWidth = 1;
+        // No face at all: a cell of the size asked for, whose characters are
+        // drawn as boxes, so that text still takes room and shows.
+        const int cell = std::max(impl_->cell, 4);
+        metrics_.descent = cell / 4;
+        metrics_.ascent = cell - metrics_.descent;
+        metrics_.aveCharWidth = metrics_.maxCharWidth = std::max(2, cell * 6 / 13);
         return;
     }
     family_ = face->family_name ? face->family_name : "";
@@ -243,7 +246,19 @@ const Glyph& RealizedFont::GlyphOf(unsigned char ch) const {
     slot = std::make_unique<Glyph>();
     Glyph& g = *slot;
     FT_Face face = impl_->face;
-    if (!face) return g;
+    if (!face) {
+        g.advance = metrics_.aveCharWidth;
+        if (ch <= 0x20 || ch == 0xA0) return g;
+        g.width = g.advance - 1;
+        g.height = std::max(2, metrics_.ascent * 7 / 10);
+        g.top = g.height;
+        g.bits.assign(static_cast<std::size_t>(g.width) * g.height, 0);
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                if (x == 0 || y == 0 || x == g.width - 1 || y == g.height - 1)
+                    g.bits[static_cast<std::size_t>(y) * g.width + x] = 1;
+        return g;
+    }
     ++Lib().rasterised;
     const std::uint32_t code = AnsiToUnicode(ch);
     const FT_UInt index = code ? FT_Get_Char_Index(face, code) : 0;
@@ -285,6 +300,7 @@ std::shared_ptr<const RealizedFont> Realize(const FontRequest& req) {
     impl->lib = L.ft;
     impl->synthBold = key.synthBold;
     impl->synthItalic = key.synthItalic;
+    impl->cell = req.height > 0 ? req.height : req.height < 0 ? -req.height * 13 / 11 : kDefaultCell;
     if (L.ft->lib && !m.file.empty() && FT_New_Face(L.ft->lib, m.file.c_str(), m.index, &impl->face) != 0)
         impl->face = nullptr;
     if (FT_Face face = impl->face) {

@@ -74,7 +74,7 @@ private:
 
 // The realized font for a request; the same one for every request that
 // maps to the same face and size, so no glyph is rasterised twice. Never
-// null: with no face at all it is an empty font whose glyphs have no ink.
+// null: with no face at all its characters are drawn as boxes.
 std::shared_ptr<const RealizedFont> Realize(const FontRequest& req);
 
 // The Unicode character of an ANSI byte (0 for the bytes the code page

@@ -74,7 +74,31 @@ struct TextDC : MemDC {
 
 class GdiText : public GdiTest {};
 
-TEST_F(GdiText, TheDialogFaceIsThePinnedOneWithTheClassicMetrics) {
+TEST_F(GdiText, ThePinnedPackageDrawsTheDialogFaces) {
+    // With the pinned font package installed its files draw, whatever else
+    // is installed (a later release of the same family included); without
+    // it, fontconfig's nearest face does (the same tests run so as well).
+    const std::string dir = "/usr/share/fonts/truetype/liberation/";
+    if (!std::ifstream(dir + "LiberationSans-Regular.ttf")) GTEST_SKIP() << "fonts-liberation is not installed";
+    struct Case {
+        const char* face;
+        INT16 weight;
+        const char* file;
+    } cases[] = {
+        {"MS Sans Serif", FW_NORMAL, "LiberationSans-Regular.ttf"},
+        {"Helv", FW_BOLD, "LiberationSans-Bold.ttf"},
+        {"System", FW_NORMAL, "LiberationSans-Regular.ttf"},
+        {"Courier", FW_NORMAL, "LiberationMono-Regular.ttf"},
+    };
+    for (const Case& c : cases) {
+        HFONT f = DialogFont(c.face, c.weight);
+        EXPECT_EQ(w16::gdi::FontFile(f), dir + c.file) << c.face;
+        DeleteObject(f);
+    }
+    EXPECT_EQ(w16::gdi::FontFile(0), dir + "LiberationSans-Bold.ttf");  // the system font
+}
+
+TEST_F(GdiText, TheDialogFaceHasTheClassicMetrics) {
     TextDC dc;
     TEXTMETRIC tm = dc.Metrics();
     // Classic 8-point dialog text: a cell of 13 rows, about 6 pixels a letter.
@@ -85,18 +109,11 @@ TEST_F(GdiText, TheDialogFaceIsThePinnedOneWithTheClassicMetrics) {
     EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
     EXPECT_EQ(tm.tmInternalLeading, tm.tmHeight - 11);
     EXPECT_EQ(tm.tmPitchAndFamily & TMPF_FIXED_PITCH, TMPF_FIXED_PITCH);  // variable pitch
-    // The face of the pinned font package when it is installed, whatever
-    // else is.
-    const char* pinned = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-    if (std::ifstream(pinned)) {
-        EXPECT_EQ(w16::gdi::FontFile(dc.font), pinned);
-        HFONT bold = DialogFont("Helv", FW_BOLD);
-        EXPECT_EQ(w16::gdi::FontFile(bold), "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf");
-        DeleteObject(bold);
-    }
-    // "Helv" and the system font's face draw with the same family.
+    // "Helv" draws as "MS Sans Serif" does.
     TextDC helv(200, 60, DialogFont("Helv"));
     EXPECT_EQ(helv.Metrics().tmHeight, tm.tmHeight);
+    TextOut(dc.hdc, 0, 0, "Password Options", 16);
+    TextOut(helv.hdc, 0, 0, "Password Options", 16);
     EXPECT_EQ(helv.Pixels(), dc.Pixels());
     DrawText(dc.hdc, "Password:", -1, nullptr, 0);  // no rectangle: nothing
     char face[LF_FACESIZE] = {};
