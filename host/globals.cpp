@@ -20,3 +20,4 @@ char szChangeCaption[CB_CHANGE_CAPTION];
 char szWrongOldText[CB_MESSAGE_TEXT];
 char szNoHelpText[CB_MESSAGE_TEXT];
 char szHelpFile[CB_HELP_FILE];
+char szNotSavedText[CB_MESSAGE_TEXT];

@@ -33,6 +33,7 @@
 #define IDS_SAVER_SECTION 1007
 #define IDS_NO_HELP_TEXT 1008
 #define IDS_HELP_FILE 1009
+#define IDS_NOT_SAVED_TEXT 1010
 
 /* Resource ids */
 #define ID_APP_ICON 100
@@ -40,6 +41,21 @@
 #define DLG_GET_PASSWORD 2001
 #define DLG_INVALID_PASSWORD 2002
 #define DLG_SCREEN_SAVER_CONFIGURE 2003
+
+/* Controls of the password dialogs */
+#define IDC_OLD_LABEL 100
+#define IDC_NEW_LABEL 101
+#define IDC_RETYPE_LABEL 102
+#define IDC_PASSWORD_LABEL 103
+#define IDC_OLD_PASSWORD 104
+#define IDC_NEW_PASSWORD 105
+#define IDC_RETYPE_PASSWORD 106
+#define IDC_PASSWORD 107
+#define IDC_PASSWORD_ICON 108
+#define IDC_HELP_BUTTON 109
+
+/* The help topic of the change-password dialog in szHelpFile */
+#define HELP_CONTEXT_PASSWORD 9000
 
 /* Host globals, one set for the whole module */
 extern HINSTANCE hMainInstance;
@@ -59,6 +75,7 @@ extern char szChangeCaption[CB_CHANGE_CAPTION];
 extern char szWrongOldText[CB_MESSAGE_TEXT];
 extern char szNoHelpText[CB_MESSAGE_TEXT];
 extern char szHelpFile[CB_HELP_FILE];
+extern char szNotSavedText[CB_MESSAGE_TEXT];
 
 /* Exported callbacks of the module */
 W16EXPORT LRESULT CALLBACK SCREENSAVERPROC(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -93,8 +110,9 @@ UINT XorIfAcceptable(LPBYTE lpb, UINT wOperand);
 
 /* The stored password (encoded), under Password in section ScreenSaver */
 void ReadStoredPassword(LPSTR lpszPassword); /* a CB_PASSWORD buffer */
-void WriteStoredPassword(LPCSTR lpszEncoded);
+BOOL WriteStoredPassword(LPCSTR lpszEncoded); /* FALSE when not written */
 BOOL PasswordsMatch(LPCSTR lpszEncoded, LPCSTR lpszStored);
+BOOL VerifyTypedPassword(LPSTR lpszTyped); /* encoded in place */
 
 /* Spin-arrow control */
 UINT RegisterSpinArrowClass(HINSTANCE hInstance);

@@ -13,13 +13,15 @@ BOOL CALLBACK DLGINVALIDPASSWORD(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPar
 
     switch (msg) {
     case WM_NCACTIVATE:
+        /* Keeps the activation until it is closed. */
         return wParam == 0 && !fInvalidPasswordClosed;
 
     case WM_INITDIALOG:
         fInvalidPasswordClosed = FALSE;
+        SendDlgItemMessage(hDlg, IDC_PASSWORD_ICON, STM_SETICON, (WPARAM)LoadIcon(0, IDI_HAND), 0);
         ShowWindow(hDlg, SW_SHOWNORMAL);
         SetWindowText(hDlg, szSaverName);
-        return TRUE;
+        return TRUE; /* the focus goes to OK */
 
     case WM_COMMAND:
         /* OK, Enter, Escape and the system menu's Close alike. */
@@ -28,6 +30,7 @@ BOOL CALLBACK DLGINVALIDPASSWORD(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lPar
         return TRUE;
 
     case WM_SYSCOMMAND:
+        /* Close is allowed: it arrives as a command and ends the notice. */
         switch (wParam) {
         case SC_NEXTWINDOW:
         case SC_PREVWINDOW:

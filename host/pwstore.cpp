@@ -13,11 +13,25 @@ void ReadStoredPassword(LPSTR lpszPassword)
                             szIniFile);
 }
 
-/* lpszEncoded is already encoded. An empty text writes an empty value: the
- * key is kept, so that the section shows that no password is set. */
-void WriteStoredPassword(LPCSTR lpszEncoded)
+/* What the password prompt does on OK: encodes the typed text in place and
+ * compares it with the stored password. FALSE when they differ.
+ * hook: unreadable control.ini - a file that is there but cannot be read
+ * must give FALSE here too, not count as "no password set". */
+BOOL VerifyTypedPassword(LPSTR lpszTyped)
 {
-    WritePrivateProfileString(szPasswordSection, szPasswordKey, lpszEncoded, szIniFile);
+    char szStored[CB_PASSWORD];
+
+    EncodePassword(lpszTyped);
+    ReadStoredPassword(szStored);
+    return PasswordsMatch(lpszTyped, szStored);
+}
+
+/* lpszEncoded is already encoded. An empty text writes an empty value: the
+ * key is kept, so that the section shows that no password is set. FALSE
+ * when control.ini could not be written. */
+BOOL WriteStoredPassword(LPCSTR lpszEncoded)
+{
+    return WritePrivateProfileString(szPasswordSection, szPasswordKey, lpszEncoded, szIniFile);
 }
 
 BOOL PasswordsMatch(LPCSTR lpszEncoded, LPCSTR lpszStored)

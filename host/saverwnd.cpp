@@ -86,6 +86,13 @@ static void NudgeCursor(void)
 LRESULT DefaultSaverProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     switch (msg) {
+    case WM_CLOSE:
+        /* The window is on its way out (the gate let it go, or the system
+         * ends the task): its deactivation while it is destroyed must not
+         * bring up a prompt, which would keep it from ever going. */
+        fCloseGateBusy = TRUE;
+        break;
+
     case WM_DESTROY:
         PostQuitMessage(0);
         break;

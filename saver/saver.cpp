@@ -37,6 +37,7 @@ static const struct {
     {IDS_WRONG_OLD_TEXT, szWrongOldText, CB_MESSAGE_TEXT},
     {IDS_HELP_FILE, szHelpFile, CB_HELP_FILE},
     {IDS_NO_HELP_TEXT, szNoHelpText, CB_MESSAGE_TEXT},
+    {IDS_NOT_SAVED_TEXT, szNotSavedText, CB_MESSAGE_TEXT},
 };
 
 static void LoadHostStrings(void)

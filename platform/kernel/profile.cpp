@@ -228,6 +228,9 @@ UINT WINAPI GetPrivateProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, INT16 nDe
 BOOL WINAPI WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCSTR lpszString,
                                       LPCSTR lpszFilename) {
     if (!lpszFilename || !*lpszFilename) return FALSE;
+    // A write that fails as a full disk or a lost permission would: the
+    // file stays as it was.
+    if (ShouldFail("WritePrivateProfileString")) return FALSE;
     // All three null asks to flush a cache; there is none.
     if (!lpszSection) return (!lpszEntry && !lpszString) ? TRUE : FALSE;
     std::string_view section = TrimBlanks(lpszSection);

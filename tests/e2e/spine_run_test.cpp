@@ -51,8 +51,8 @@ TEST_F(SpineRun, SaverEndsOnAMouseButtonOrMovement)
     EXPECT_EQ(Run({"--input", Path("move.txt"), "/S"}), 0);
 }
 
-// Without a password dialog the protected saver stays whatever the input,
-// until the system ends it.
+// No password is typed into the prompt: the protected saver stays whatever
+// the input, and still ends when the system ends it, prompt and all.
 TEST_F(SpineRun, ProtectedSaverRunsUntilTheSystemEndsIt)
 {
     WriteFile("windows/control.ini", "[Screen Saver.Zorbel]\nPWProtected=1\n");

@@ -185,6 +185,9 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheOldFile) {
     std::filesystem::create_directories(ini_ + ".lock");
     EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", "test.ini"));
     std::filesystem::remove(ini_ + ".lock");
+    // The failure a test injects acts as a failed write.
+    w16::FailNext("WritePrivateProfileString");
+    EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", "test.ini"));
     // The disk is full half way: a child with a file size limit.
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
