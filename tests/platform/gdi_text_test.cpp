@@ -465,3 +465,35 @@ TEST_F(GdiText, NoGlyphIsRasterisedTwice) {
     DrawText(again.hdc, "Options Password", -1, &rc, 0);
     EXPECT_EQ(w16::gdi::RasterisedGlyphs(), after);
 }
+
+TEST_F(GdiText, WeightItalicUnderlineAndStrikeOutTakeEffect) {
+    auto font = [](INT16 weight, BYTE italic, BYTE underline, BYTE strike) {
+        return CreateFont(-11, 0, 0, 0, weight, italic, underline, strike, ANSI_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    };
+    TextDC regular, bold(200, 60, font(FW_BOLD, 0, 0, 0)), italic(200, 60, font(FW_NORMAL, 1, 0, 0)),
+        under(200, 60, font(FW_NORMAL, 0, 1, 0)), strike(200, 60, font(FW_NORMAL, 0, 0, 1));
+    const char* s = "Password";
+    EXPECT_GT(bold.Width(s), regular.Width(s));
+    EXPECT_EQ(bold.Metrics().tmWeight, FW_BOLD);
+    EXPECT_EQ(italic.Metrics().tmItalic, 1);
+    EXPECT_EQ(under.Metrics().tmUnderlined, 1);
+    EXPECT_EQ(strike.Metrics().tmStruckOut, 1);
+    for (TextDC* dc : {&regular, &italic, &under, &strike}) TextOut(dc->hdc, 0, 0, s, 8);
+    EXPECT_NE(italic.Pixels(), regular.Pixels());
+    // The underline and the strike-out are rows of ink across the whole
+    // advance, below the baseline and through the letters.
+    const int w = regular.Width(s), ascent = regular.Metrics().tmAscent;
+    auto fullRows = [&](const TextDC& dc, int from, int to) {
+        int rows = 0;
+        for (int y = from; y < to; ++y) {
+            bool full = true;
+            for (int x = 0; x < w && full; ++x) full = dc.At(x, y) == kBlack;
+            rows += full;
+        }
+        return rows;
+    };
+    EXPECT_EQ(fullRows(regular, 0, regular.h), 0);
+    EXPECT_GE(fullRows(under, ascent, under.Metrics().tmHeight), 1);
+    EXPECT_GE(fullRows(strike, 0, ascent), 1);
+    EXPECT_EQ(under.Width(s), regular.Width(s));
+}
