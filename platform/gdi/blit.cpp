@@ -57,7 +57,7 @@ public:
     void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) override {
         const std::uint32_t* p = Pixels32(offX_, sy);
         if (ax.identity) {
-            std::memcpy(out, p + (ax.src0 + i0 - offX_), sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+            CopyPixels(out, p + (ax.src0 + i0 - offX_), static_cast<std::size_t>(n));
             return;
         }
         for (int k = 0; k < n; ++k) out[k] = p[ax.Src(i0 + k) - offX_];
@@ -85,8 +85,7 @@ Surface CopyPart(const Surface& s, int x0, int y0, int x1, int y1) {
     if (s.bitsPerPixel == 32) {
         c.px.resize(w * c.height);
         for (int y = 0; y < c.height; ++y)
-            std::memcpy(c.px.data() + y * w, s.px.data() + static_cast<std::size_t>(y0 + y) * s.width + x0,
-                        w * sizeof(std::uint32_t));
+            CopyPixels(c.px.data() + y * w, s.px.data() + static_cast<std::size_t>(y0 + y) * s.width + x0, w);
     } else {
         c.mono.resize(w * c.height);
         for (int y = 0; y < c.height; ++y)
@@ -192,7 +191,7 @@ void CopyRows32(const Job& j, const Rect& pc) {
     const std::ptrdiff_t stride =
         pc.bottom - pc.top > 1 ? j.src->Pixels32(j.SrcX(pc.left), j.SrcRow(pc.top) + 1) - from : 0;
     for (int y = pc.top; y < pc.bottom; ++y, from += stride)
-        std::memcpy(j.Row32(y, pc.left), from, sizeof(std::uint32_t) * static_cast<std::size_t>(n));
+        CopyPixels(j.Row32(y, pc.left), from, static_cast<std::size_t>(n));
 }
 
 // A source that combines its rows at their own size itself: the whole piece

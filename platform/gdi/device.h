@@ -59,6 +59,10 @@ struct Surface {
     void AddDamage(const RECT& rc);
 };
 
+// Copies n pixels, the rows of surfaces and framebuffers; as fast as the
+// machine copies whatever the alignment of either end (see copy.cpp).
+void CopyPixels(std::uint32_t* to, const std::uint32_t* from, std::size_t n);
+
 // The screen: one 32-bit surface, made by USER at start-up with the
 // desktop picture in it.
 void CreateScreen(int width, int height, std::uint32_t fill);

@@ -80,7 +80,8 @@ void Apply(T* d, const T* s, int n, std::uint8_t rop3, const RopMasks& m) {
     const T m2 = static_cast<T>(m.m[2]), m3 = static_cast<T>(m.m[3]);
     switch (rop3) {
     case 0xCC:  // SRCCOPY
-        std::memcpy(d, s, sizeof(T) * static_cast<std::size_t>(n));
+        if constexpr (sizeof(T) == 4) CopyPixels(d, s, static_cast<std::size_t>(n));
+        else std::memcpy(d, s, static_cast<std::size_t>(n));
         return;
     case 0x88:  // SRCAND
         RowOp(d, s, n, [](auto dv, auto sv) { return dv & sv; });
