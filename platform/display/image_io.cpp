@@ -69,8 +69,10 @@ bool TouchFile(const std::string& path, std::string& error) {
     return true;
 }
 
-std::vector<std::uint32_t> CoverScreen(const std::vector<std::uint32_t>& px, int srcWidth,
-                                       int srcHeight, int width, int height) {
+std::vector<std::uint32_t> CoverScreen(std::vector<std::uint32_t> px, int srcWidth, int srcHeight, int width,
+                                       int height) {
+    if (srcWidth == width && srcHeight == height && px.size() == static_cast<std::size_t>(width) * height)
+        return px;  // already the screen's size: taken as it is
     std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
     if (srcWidth <= 0 || srcHeight <= 0)
         return out;

@@ -17,8 +17,9 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
 bool TouchFile(const std::string& path, std::string& error);
 
 // The picture scaled to cover width x height, keeping its proportions, and
-// the overhang cropped equally on both sides.
-std::vector<std::uint32_t> CoverScreen(const std::vector<std::uint32_t>& px, int srcWidth,
-                                       int srcHeight, int width, int height);
+// the overhang cropped equally on both sides; a picture of the screen's
+// size is handed back as it is, without a copy.
+std::vector<std::uint32_t> CoverScreen(std::vector<std::uint32_t> px, int srcWidth, int srcHeight, int width,
+                                       int height);
 
 }  // namespace w16::display

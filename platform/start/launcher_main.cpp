@@ -127,11 +127,11 @@ int main(int argc, char** argv) {
         std::vector<std::uint32_t> px;
         if (!display::ReadPng(opt.desktopPath, w, h, px, error))
             return Fail(kExitUsage, "--desktop: " + error);
-        setup.desktop = display::CoverScreen(px, w, h, setup.width, setup.height);
+        setup.desktop = display::CoverScreen(std::move(px), w, h, setup.width, setup.height);
     } else if (window) {
         std::vector<std::uint32_t> px;
         if (display::CaptureDesktop(area.x, area.y, area.width, area.height, px))
-            setup.desktop = display::CoverScreen(px, area.width, area.height, setup.width, setup.height);
+            setup.desktop = display::CoverScreen(std::move(px), area.width, area.height, setup.width, setup.height);
     }
     if (window && !opt.cursor) {
         int gx = 0, gy = 0;
@@ -181,7 +181,7 @@ int main(int argc, char** argv) {
         host = std::make_unique<display::HeadlessHost>(schedule, recorder.get(), StopRun);
     }
     sys::SetHost(host.get());
-    sys::StartUser(setup);
+    sys::StartUser(std::move(setup));  // USER keeps the desktop picture; the launcher lets go of its own
     if (windowHost && opt.cursor)
         windowHost->SetInitialPointer(opt.cursor->x, opt.cursor->y);
     if (recorder) {

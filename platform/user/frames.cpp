@@ -15,9 +15,41 @@ namespace w16::user {
 
 namespace {
 
-std::vector<std::uint32_t>& Picture() {
-    static std::vector<std::uint32_t> p;
+using Pixels = std::shared_ptr<const std::vector<std::uint32_t>>;
+
+Pixels& Picture() {
+    static Pixels p;
     return p;
+}
+
+// Whether the screen rectangle `r` shows the desktop picture as it is.
+bool ShowsPicture(const gdi::Surface& s, const Rect& r, const Pixels& pic) {
+    if (!pic || pic->size() != static_cast<std::size_t>(s.width) * s.height) return false;
+    for (int y = r.top; y < r.bottom; ++y)
+        if (std::memcmp(s.Row(y) + r.left, pic->data() + static_cast<std::size_t>(y) * s.width + r.left,
+                        static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t)) != 0)
+            return false;
+    return true;
+}
+
+// Whether every pixel of the screen rectangle `r` is one colour, `out`.
+bool OneColour(const gdi::Surface& s, const Rect& r, std::uint32_t& out) {
+    out = s.Row(r.top)[r.left];
+    for (int y = r.top; y < r.bottom; ++y)
+        if (!std::all_of(s.Row(y) + r.left, s.Row(y) + r.right, [&](std::uint32_t p) { return p == out; }))
+            return false;
+    return true;
+}
+
+// Row y (from the top of the saved rectangle) of saved bits that are no
+// surface: `n` pixels from column x of the rectangle, copied to `to`.
+void CopySavedRow(const SavedBits& b, int y, int x, int n, std::uint32_t* to) {
+    if (b.picture) {
+        gdi::CopyPixels(to, b.picture->data() + b.first + static_cast<std::size_t>(y) * b.stride + x,
+                        static_cast<std::size_t>(n));
+        return;
+    }
+    std::fill(to, to + n, b.fill);
 }
 
 std::uint32_t SysPixel(int index) { return gdi::ToPixel(GetSysColor(static_cast<INT16>(index))); }
@@ -92,7 +124,21 @@ void DrawTitle(const ScreenDC& dc, const Window* w, bool active) {
 
 }  // namespace
 
-void SetDesktopPicture(std::vector<std::uint32_t> picture) { Picture() = std::move(picture); }
+void SetDesktopPicture(std::vector<std::uint32_t> picture) {
+    if (picture.empty()) Picture().reset();
+    else Picture() = std::make_shared<const std::vector<std::uint32_t>>(std::move(picture));
+}
+
+const std::shared_ptr<gdi::Surface>& SavedBits::AsSurface(const Rect& rect) const {
+    if (bits || !*this) return bits;
+    auto made = std::make_shared<gdi::Surface>();
+    made->width = rect.Width();
+    made->height = rect.Height();
+    made->px.resize(static_cast<std::size_t>(rect.Width()) * rect.Height());
+    for (int y = 0; y < made->height; ++y) CopySavedRow(*this, y, 0, made->width, made->Row(y));
+    bits = std::move(made);
+    return bits;
+}
 
 void FillScreen(const Region& screenArea, std::uint32_t pixel) {
     if (!gdi::HaveScreen()) return;
@@ -109,8 +155,8 @@ void FillScreen(const Region& screenArea, std::uint32_t pixel) {
 void RepaintDesktop(const Region& screenArea) {
     if (!gdi::HaveScreen() || screenArea.Empty()) return;
     gdi::Surface& s = gdi::Screen();
-    const auto& pic = Picture();
-    if (pic.size() != static_cast<std::size_t>(s.width) * s.height) {
+    const Pixels& pic = Picture();
+    if (!pic || pic->size() != static_cast<std::size_t>(s.width) * s.height) {
         FillScreen(screenArea, SysPixel(COLOR_BACKGROUND));
     } else {
         Rect bounds{0, 0, s.width, s.height};
@@ -118,8 +164,8 @@ void RepaintDesktop(const Region& screenArea) {
             Rect r = r0.Intersect(bounds);
             if (r.Empty()) continue;
             for (int y = r.top; y < r.bottom; ++y)
-                std::memcpy(s.Row(y) + r.left, pic.data() + static_cast<std::size_t>(y) * s.width + r.left,
-                            static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
+                gdi::CopyPixels(s.Row(y) + r.left, pic->data() + static_cast<std::size_t>(y) * s.width + r.left,
+                                static_cast<std::size_t>(r.Width()));
             s.AddDamage(r.ToRECT());
         }
     }
@@ -168,13 +214,24 @@ void SaveBitsUnder(Window* w) {
     Rect r = WindowRectScreen(w).Intersect({0, 0, s.width, s.height});
     if (r.Empty()) return;
     w->savedRect = r;
+    SavedBits& b = w->savedBits;
+    if (ShowsPicture(s, r, Picture())) {
+        b.picture = Picture();
+        b.first = static_cast<std::size_t>(r.top) * s.width + r.left;
+        b.stride = s.width;
+        return;
+    }
+    if (OneColour(s, r, b.fill)) {
+        b.plain = true;
+        return;
+    }
     auto bits = std::make_shared<gdi::Surface>();
     bits->width = r.Width();
     bits->height = r.Height();
     bits->px.resize(static_cast<std::size_t>(r.Width()) * r.Height());
     for (int y = r.top; y < r.bottom; ++y)
-        std::memcpy(bits->Row(y - r.top), s.Row(y) + r.left, static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
-    w->savedBits = std::move(bits);
+        gdi::CopyPixels(bits->Row(y - r.top), s.Row(y) + r.left, static_cast<std::size_t>(r.Width()));
+    b.bits = std::move(bits);
 }
 
 bool RestoreBitsUnder(Window* w) {
@@ -188,11 +245,15 @@ bool RestoreBitsUnder(Window* w) {
     auto self = std::find(order.begin(), order.end(), w);
     for (auto it = self == order.end() ? order.end() : self + 1; it != order.end(); ++it)
         if (!IsDescendant(*it, w) && IsVisibleTree(*it)) area.Subtract(WindowRectScreen(*it));
+    const SavedBits& b = w->savedBits;
     for (const Rect& r : area.Rects()) {
-        for (int y = r.top; y < r.bottom; ++y)
-            std::memcpy(s.Row(y) + r.left,
-                        w->savedBits->Row(y - sr.top) + (r.left - sr.left),
-                        static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t));
+        for (int y = r.top; y < r.bottom; ++y) {
+            if (b.bits)
+                gdi::CopyPixels(s.Row(y) + r.left, b.bits->Row(y - sr.top) + (r.left - sr.left),
+                                static_cast<std::size_t>(r.Width()));
+            else
+                CopySavedRow(b, y - sr.top, r.left - sr.left, r.Width(), s.Row(y) + r.left);
+        }
         s.AddDamage(r.ToRECT());
     }
     w->savedBits.reset();

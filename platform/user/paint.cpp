@@ -105,7 +105,7 @@ std::vector<gdi::HiddenPart> HiddenParts(const Window* w, const Region* within) 
         covered.Intersect(d->savedRect);
         if (covered.Empty()) continue;
         covered.Offset(-d->savedRect.left, -d->savedRect.top);
-        out.push_back({d->savedBits, {static_cast<INT16>(d->savedRect.left), static_cast<INT16>(d->savedRect.top)},
+        out.push_back({d->savedBits.AsSurface(d->savedRect), {static_cast<INT16>(d->savedRect.left), static_cast<INT16>(d->savedRect.top)},
                        covered.ToRECTs()});
     }
     return out;

@@ -95,13 +95,13 @@ void SetHost(Host* host) { HostPtr().store(host); }
 
 Host* GetHost() { return HostPtr().load(); }
 
-void StartUser(const ScreenSetup& setup) {
+void StartUser(ScreenSetup setup) {
     ResetAll();
     int width = std::clamp(setup.width, 1, 32767);
     int height = std::clamp(setup.height, 1, 32767);
     gdi::CreateScreen(width, height, gdi::ToPixel(GetSysColor(COLOR_BACKGROUND)));
     if (setup.desktop.size() == static_cast<std::size_t>(width) * height) {
-        SetDesktopPicture(setup.desktop);
+        SetDesktopPicture(std::move(setup.desktop));
         RepaintDesktop(Region(Rect{0, 0, width, height}));
     }
     MakeDesktop(width, height);

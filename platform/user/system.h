@@ -38,14 +38,15 @@ void SetHost(Host* host);
 Host* GetHost();
 
 // Starts USER for a task: the screen (desktop picture or plain desktop
-// colour), the cursor position, the message queue.
+// colour), the cursor position, the message queue. USER keeps the desktop
+// picture it is given; a caller that moves it in holds no copy of its own.
 struct ScreenSetup {
     int width = 1024;
     int height = 768;
     std::vector<std::uint32_t> desktop;  // width*height 0x00RRGGBB, or empty for the plain colour
     POINT cursor{-1, -1};                // (-1, -1): the centre of the screen
 };
-void StartUser(const ScreenSetup& setup);
+void StartUser(ScreenSetup setup);
 
 // The time at which the next timer falls due, or UINT64_MAX when none runs.
 std::uint64_t NextTimerDue();

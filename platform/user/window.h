@@ -23,6 +23,26 @@ namespace w16::user {
 
 struct WndClass;
 
+// CS_SAVEBITS: the screen under a window. The windows below draw into it
+// where it covers them (display DCs share the surface). Where the screen
+// showed only the desktop, no copy is made at first: the bits are rows of
+// the desktop picture, or its one colour, and become a surface of their own
+// only when a window below is to draw into them.
+struct SavedBits {
+    mutable std::shared_ptr<gdi::Surface> bits;                // a surface of their own, once made
+    std::shared_ptr<const std::vector<std::uint32_t>> picture;  // else rows of the desktop picture
+    std::size_t first = 0;                                     // where the rectangle starts in it
+    int stride = 0;                                            // and how far apart its rows lie
+    bool plain = false;                                        // else, when set, every pixel is `fill`
+    std::uint32_t fill = 0;
+
+    explicit operator bool() const { return bits || picture || plain; }
+    void reset() { *this = SavedBits{}; }
+    // The bits as a surface of their own (of the size of `rect`, the saved
+    // rectangle), made from the desktop the first time.
+    const std::shared_ptr<gdi::Surface>& AsSurface(const Rect& rect) const;
+};
+
 // What a control class of the platform keeps on its window (the state of a
 // button, a static or an edit field); freed with the window.
 struct ControlState {
@@ -51,7 +71,7 @@ struct Window {
 
     // CS_SAVEBITS: the screen under the window, null when none is kept. The
     // windows below draw into it where it covers them (display DCs share it).
-    std::shared_ptr<gdi::Surface> savedBits;
+    SavedBits savedBits;
     Rect savedRect;                        // screen coordinates
 
     std::unique_ptr<ControlState> control;  // platform control classes only
