@@ -1,13 +1,13 @@
-// desktop_capture.cpp - reading the X11 root window. libX11 is loaded at run
-// time, so the platform needs it only where there is an X display to read.
+// desktop_capture.cpp - reading the X11 root window, a band of rows at a
+// time so that only one full-size copy of the picture is ever held.
 #include "display/desktop_capture.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
+#include <cstring>
 
 #if __has_include(<X11/Xlib.h>)
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "display/xlib.h"
 #define W16_HAVE_X11_HEADERS 1
 #endif
 
@@ -17,44 +17,52 @@ namespace w16::display {
 
 namespace {
 
-struct XLib {
-    void* lib = nullptr;
-    Display* (*openDisplay)(const char*) = nullptr;
-    int (*closeDisplay)(Display*) = nullptr;
-    Window (*defaultRootWindow)(Display*) = nullptr;
-    XImage* (*getImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
-    XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
+// Rows read per request: a band of about half a megabyte at 1920 pixels.
+constexpr int kBandRows = 64;
 
-    bool Load() {
-        lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        if (!lib)
-            return false;
-        openDisplay = reinterpret_cast<decltype(openDisplay)>(dlsym(lib, "XOpenDisplay"));
-        closeDisplay = reinterpret_cast<decltype(closeDisplay)>(dlsym(lib, "XCloseDisplay"));
-        defaultRootWindow =
-            reinterpret_cast<decltype(defaultRootWindow)>(dlsym(lib, "XDefaultRootWindow"));
-        getImage = reinterpret_cast<decltype(getImage)>(dlsym(lib, "XGetImage"));
-        setErrorHandler = reinterpret_cast<decltype(setErrorHandler)>(dlsym(lib, "XSetErrorHandler"));
-        return openDisplay && closeDisplay && defaultRootWindow && getImage && setErrorHandler;
+// How one channel mask of the image's pixels maps onto 8 bits: the shift
+// that brings its top bit to bit 7.
+struct Channel {
+    unsigned long mask = 0;
+    int shift = 0;
+    explicit Channel(unsigned long m) : mask(m) {
+        int top = 63;
+        while (top > 0 && !(mask & (1ul << top)))
+            --top;
+        shift = top - 7;
     }
-    ~XLib() {
-        if (lib)
-            dlclose(lib);
+    std::uint32_t Of(unsigned long pixel) const {
+        unsigned long v = pixel & mask;
+        return static_cast<std::uint32_t>((shift >= 0 ? v >> shift : v << -shift) & 0xFF);
     }
 };
 
-// The shift that brings a channel mask's top bit to bit 7.
-int Shift(unsigned long mask) {
-    int top = 63;
-    while (top > 0 && !(mask & (1ul << top)))
-        --top;
-    return top - 7;
+// Pixels already 0x??RRGGBB in the machine's byte order, as a 24-bit
+// TrueColor display's are: rows are taken as they are, less the unused byte.
+bool Native(const XImage& im) {
+    return im.bits_per_pixel == 32 && im.byte_order == LSBFirst && im.red_mask == 0xFF0000 &&
+           im.green_mask == 0xFF00 && im.blue_mask == 0xFF;
 }
 
-std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
-    int s = Shift(mask);
-    unsigned long v = pixel & mask;
-    return static_cast<std::uint32_t>((s >= 0 ? v >> s : v << -s) & 0xFF);
+void ConvertBand(XImage& im, int rows, int width, std::uint32_t* out) {
+    if (Native(im)) {
+        for (int r = 0; r < rows; ++r) {
+            const char* row = im.data + static_cast<std::size_t>(r) * im.bytes_per_line;
+            std::uint32_t* to = out + static_cast<std::size_t>(r) * width;
+            for (int x = 0; x < width; ++x) {
+                std::uint32_t v;
+                std::memcpy(&v, row + 4 * static_cast<std::size_t>(x), 4);
+                to[x] = v & 0xFFFFFF;
+            }
+        }
+        return;
+    }
+    const Channel red(im.red_mask), green(im.green_mask), blue(im.blue_mask);
+    for (int r = 0; r < rows; ++r)
+        for (int x = 0; x < width; ++x) {
+            unsigned long p = XGetPixel(&im, x, r);
+            out[static_cast<std::size_t>(r) * width + x] = red.Of(p) << 16 | green.Of(p) << 8 | blue.Of(p);
+        }
 }
 
 // A failed request gives no picture; Xlib's own handler would end the process.
@@ -66,31 +74,29 @@ bool CaptureDesktop(int x, int y, int width, int height, std::vector<std::uint32
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name || width <= 0 || height <= 0)
         return false;
-    XLib x11;
-    if (!x11.Load())
+    const XLib* x11 = LoadXLib();
+    if (!x11)
         return false;
-    Display* d = x11.openDisplay(nullptr);
+    Display* d = x11->openDisplay(nullptr);
     if (!d)
         return false;
-    XErrorHandler previous = x11.setErrorHandler(&IgnoreError);
-    XImage* image = x11.getImage(d, x11.defaultRootWindow(d), x, y, static_cast<unsigned>(width),
-                                 static_cast<unsigned>(height), ~0ul, ZPixmap);
-    bool ok = false;
-    if (image && image->red_mask && image->green_mask && image->blue_mask) {
-        px.assign(static_cast<std::size_t>(width) * height, 0);
-        for (int row = 0; row < height; ++row)
-            for (int col = 0; col < width; ++col) {
-                unsigned long p = XGetPixel(image, col, row);
-                px[static_cast<std::size_t>(row) * width + col] =
-                    Channel(p, image->red_mask) << 16 | Channel(p, image->green_mask) << 8 |
-                    Channel(p, image->blue_mask);
-            }
-        ok = true;
+    XErrorHandler previous = x11->setErrorHandler(&IgnoreError);
+    bool ok = true;
+    px.assign(static_cast<std::size_t>(width) * height, 0);
+    for (int top = 0; ok && top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
+        XImage* image = x11->getImage(d, x11->defaultRootWindow(d), x, y + top, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(rows), ~0ul, ZPixmap);
+        ok = image && image->red_mask && image->green_mask && image->blue_mask;
+        if (ok)
+            ConvertBand(*image, rows, width, px.data() + static_cast<std::size_t>(top) * width);
+        if (image)
+            XDestroyImage(image);
     }
-    if (image)
-        XDestroyImage(image);
-    x11.closeDisplay(d);
-    x11.setErrorHandler(previous);
+    x11->closeDisplay(d);
+    x11->setErrorHandler(previous);
+    if (!ok)
+        std::vector<std::uint32_t>().swap(px);
     return ok;
 }
 

@@ -1,0 +1,33 @@
+// xlib.h - libX11, loaded at run time, so the platform needs it only where
+// there is an X display: the calls the desktop capture and the window's
+// framebuffer make. Only for files that include the X11 headers.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace w16::display {
+
+struct XLib {
+    Display* (*openDisplay)(const char*) = nullptr;
+    int (*closeDisplay)(Display*) = nullptr;
+    Window (*defaultRootWindow)(Display*) = nullptr;
+    XImage* (*getImage)(Display*, Drawable, int, int, unsigned, unsigned, unsigned long, int) = nullptr;
+    XErrorHandler (*setErrorHandler)(XErrorHandler) = nullptr;
+    Status (*getWindowAttributes)(Display*, Window, XWindowAttributes*) = nullptr;
+    GC (*createGC)(Display*, Drawable, unsigned long, XGCValues*) = nullptr;
+    int (*freeGC)(Display*, GC) = nullptr;
+    int (*setForeground)(Display*, GC, unsigned long) = nullptr;
+    int (*fillRectangle)(Display*, Drawable, GC, int, int, unsigned, unsigned) = nullptr;
+    Status (*initImage)(XImage*) = nullptr;
+    int (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned) = nullptr;
+    int (*flush)(Display*) = nullptr;
+    Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
+    int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+};
+
+// The library's calls, loaded once for the process; null when libX11 is
+// not there.
+const XLib* LoadXLib();
+
+}  // namespace w16::display
