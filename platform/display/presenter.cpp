@@ -1,6 +1,8 @@
 // presenter.cpp - the window's framebuffer, updated rectangle by rectangle.
 #include "display/presenter.h"
 
+#include "display/framebuffer.h"
+
 #include <algorithm>
 
 #ifdef W16_HAVE_SDL2
@@ -86,36 +88,27 @@ bool CurrentDisplay(DisplayArea& out, std::string& error) {
 
 struct Presenter::Impl {
     SDL_Window* window = nullptr;
-    SDL_Surface* surface = nullptr;  // owned by the window
+    std::unique_ptr<Framebuffer> fb;
     int offsetX = 0, offsetY = 0;
     int screenWidth = 0, screenHeight = 0;
-    std::vector<SDL_Rect> rects;
+    std::vector<Patch> patches;
 
     void Layout() {
-        surface = SDL_GetWindowSurface(window);
-        if (!surface)
-            return;
-        offsetX = std::max(0, (surface->w - screenWidth) / 2);
-        offsetY = std::max(0, (surface->h - screenHeight) / 2);
+        offsetX = std::max(0, (fb->Width() - screenWidth) / 2);
+        offsetY = std::max(0, (fb->Height() - screenHeight) / 2);
     }
 
-    // Copies one rectangle of the screen into the window's framebuffer;
-    // false when nothing of it is visible.
-    bool Copy(const gdi::Surface& screen, RECT rc, SDL_Rect& out) {
+    // Where one rectangle of the screen goes in the window; false when
+    // nothing of it is visible.
+    bool Place(const gdi::Surface& screen, RECT rc, Patch& out) const {
         int l = std::max<int>(rc.left, 0), t = std::max<int>(rc.top, 0);
         int r = std::min<int>(rc.right, screen.width), b = std::min<int>(rc.bottom, screen.height);
         // The part that falls inside the window.
-        r = std::min(r, surface->w - offsetX);
-        b = std::min(b, surface->h - offsetY);
+        r = std::min(r, fb->Width() - offsetX);
+        b = std::min(b, fb->Height() - offsetY);
         if (r <= l || b <= t)
             return false;
-        auto* dst = static_cast<std::uint8_t*>(surface->pixels) +
-                    static_cast<std::size_t>(t + offsetY) * surface->pitch +
-                    static_cast<std::size_t>(l + offsetX) * surface->format->BytesPerPixel;
-        const std::uint32_t* src = screen.Row(t) + l;
-        SDL_ConvertPixels(r - l, b - t, SDL_PIXELFORMAT_RGB888, src, screen.width * 4,
-                          surface->format->format, dst, surface->pitch);
-        out = SDL_Rect{l + offsetX, t + offsetY, r - l, b - t};
+        out = Patch{l, t, l + offsetX, t + offsetY, r - l, b - t};
         return true;
     }
 };
@@ -128,29 +121,36 @@ bool Presenter::Open(const std::string& title, int width, int height, bool fulls
     Close();
     impl_->screenWidth = width;
     impl_->screenHeight = height;
-    Uint32 flags = SDL_WINDOW_SHOWN;
     SDL_Window* w;
     if (fullscreen) {
-        flags |= SDL_WINDOW_BORDERLESS;
+        // Made hidden, so that on X11 it is marked full-screen before it is
+        // mapped, as window managers read it then; SDL's own switch would
+        // wait up to 100 ms for a window manager to answer.
         w = SDL_CreateWindow(title.c_str(), display.x, display.y, display.width, display.height,
-                             flags);
-        if (w)
-            SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        if (w) {
+            if (!MarkFullscreenBeforeMapping(w))
+                SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            SDL_ShowWindow(w);
+        }
     } else {
         w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display.index),
-                             SDL_WINDOWPOS_CENTERED_DISPLAY(display.index), width, height, flags);
+                             SDL_WINDOWPOS_CENTERED_DISPLAY(display.index), width, height, SDL_WINDOW_SHOWN);
     }
     if (!w) {
         error = SDL_GetError();
         return false;
     }
     impl_->window = w;
-    impl_->Layout();
-    if (!impl_->surface) {
+    impl_->fb = MakeX11Framebuffer(w);
+    if (!impl_->fb)
+        impl_->fb = MakeSdlFramebuffer(w);
+    if (!impl_->fb) {
         error = SDL_GetError();
         Close();
         return false;
     }
+    impl_->Layout();
     SDL_RaiseWindow(w);
     return true;
 }
@@ -158,10 +158,10 @@ bool Presenter::Open(const std::string& title, int width, int height, bool fulls
 bool Presenter::IsOpen() const { return impl_->window != nullptr; }
 
 void Presenter::Close() {
+    impl_->fb.reset();
     if (impl_->window) {
         SDL_DestroyWindow(impl_->window);
         impl_->window = nullptr;
-        impl_->surface = nullptr;
     }
 }
 
@@ -178,33 +178,34 @@ void Presenter::SetIcon(const gdi::IconImage& icon) {
 }
 
 void Presenter::Present(const gdi::Surface& screen, const std::vector<RECT>& rects) {
-    if (!impl_->window || !impl_->surface || rects.empty())
+    if (!impl_->fb || rects.empty())
         return;
-    impl_->rects.clear();
+    impl_->patches.clear();
     for (const RECT& rc : rects) {
-        SDL_Rect out;
-        if (impl_->Copy(screen, rc, out))
-            impl_->rects.push_back(out);
+        Patch p;
+        if (impl_->Place(screen, rc, p))
+            impl_->patches.push_back(p);
     }
-    if (!impl_->rects.empty())
-        SDL_UpdateWindowSurfaceRects(impl_->window, impl_->rects.data(),
-                                     static_cast<int>(impl_->rects.size()));
+    if (!impl_->patches.empty())
+        impl_->fb->Show(screen, impl_->patches, false);
 }
 
 void Presenter::PresentAll(const gdi::Surface& screen) {
-    if (!impl_->window || !impl_->surface)
+    if (!impl_->fb)
         return;
     // Black around a screen smaller than the window.
-    SDL_FillRect(impl_->surface, nullptr, SDL_MapRGB(impl_->surface->format, 0, 0, 0));
-    SDL_Rect out;
-    impl_->Copy(screen, RECT{0, 0, static_cast<INT16>(screen.width), static_cast<INT16>(screen.height)},
-                out);
-    SDL_UpdateWindowSurface(impl_->window);
+    impl_->patches.clear();
+    Patch p;
+    if (impl_->Place(screen, RECT{0, 0, static_cast<INT16>(screen.width), static_cast<INT16>(screen.height)}, p))
+        impl_->patches.push_back(p);
+    impl_->fb->Show(screen, impl_->patches, true);
 }
 
 void Presenter::Refresh(const gdi::Surface& screen) {
-    if (!impl_->window)
+    if (!impl_->fb)
         return;
+    if (!impl_->fb->Resize())
+        return;  // nothing can be drawn until the window has pixels again
     impl_->Layout();
     PresentAll(screen);
 }
