@@ -1,7 +1,11 @@
 // GDI raster operations against plain memory copies and against pixman:
 // BitBlt between 32-bit bitmaps with the copy, the three source-combining
 // operations the sprites use, the trail's DPSao and an operation without a
-// loop of its own (PSDPxax), each next to memcpy of the same rows;
+// loop of its own (PSDPxax), each next to the same rows copied by the C
+// library's memcpy and by a copy loop of the bench's own (the baseline is
+// the faster of the two: memcpy falls into a slow path on long rows whose
+// ends do not share an alignment); the copy again from a source one pixel
+// further right, so the ends of every row lie 4 bytes apart;
 // StretchDIBits of a 4-bit DIB at its own size into a 32-bit bitmap next to
 // pixman converting the same indexed picture into x8r8g8b8.
 //
@@ -58,13 +62,49 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Apply(Sizes);
 
-void BitBltRop(benchmark::State& state, DWORD rop) {
+// The bench's own copy: 32-byte loads and stores where the machine has
+// them, 16-byte ones otherwise.
+template <int kBytes>
+void CopyRow(std::uint32_t* d, const std::uint32_t* s, std::size_t n) {
+    typedef std::uint32_t Vec __attribute__((vector_size(kBytes)));
+    constexpr std::size_t kLanes = kBytes / 4;
+    std::size_t i = 0;
+    for (; i + 2 * kLanes <= n; i += 2 * kLanes) {
+        Vec a, b;
+        std::memcpy(&a, s + i, kBytes);
+        std::memcpy(&b, s + i + kLanes, kBytes);
+        std::memcpy(d + i, &a, kBytes);
+        std::memcpy(d + i + kLanes, &b, kBytes);
+    }
+    for (; i < n; ++i) d[i] = s[i];
+}
+__attribute__((target("avx2"))) void CopyRowAvx2(std::uint32_t* d, const std::uint32_t* s, std::size_t n) {
+    CopyRow<32>(d, s, n);
+}
+
+void BM_CopyLoop(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    ColourDC src(w, h, 1), dst(w, h, 2);
+    std::vector<std::uint32_t> src(static_cast<std::size_t>(w) * h, 0x123456), dst(src.size());
+    const auto copy = __builtin_cpu_supports("avx2") ? CopyRowAvx2 : CopyRow<16>;
+    for (auto _ : state) {
+        for (int y = 0; y < h; ++y)
+            copy(dst.data() + static_cast<std::size_t>(y) * w, src.data() + static_cast<std::size_t>(y) * w,
+                 static_cast<std::size_t>(w));
+        benchmark::DoNotOptimize(dst.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * w * h * 4);
+}
+BENCHMARK(BM_CopyLoop)->Apply(Sizes);
+
+// `shift`: the source is read from that many pixels right of its left edge.
+void BitBltRop(benchmark::State& state, DWORD rop, int shift = 0) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    ColourDC src(w + shift, h, 1), dst(w, h, 2);
     HBRUSH br = CreateSolidBrush(RGB(192, 192, 192));
     HGDIOBJ old = SelectObject(dst.hdc, br);
     for (auto _ : state) {
-        BitBlt(dst.hdc, 0, 0, static_cast<INT16>(w), static_cast<INT16>(h), src.hdc, 0, 0, rop);
+        BitBlt(dst.hdc, 0, 0, static_cast<INT16>(w), static_cast<INT16>(h), src.hdc, static_cast<INT16>(shift), 0, rop);
         benchmark::ClobberMemory();
     }
     SelectObject(dst.hdc, old);
@@ -73,6 +113,7 @@ void BitBltRop(benchmark::State& state, DWORD rop) {
 }
 
 void BM_BitBlt_SRCCOPY(benchmark::State& s) { BitBltRop(s, SRCCOPY); }
+void BM_BitBlt_SRCCOPY_Shifted(benchmark::State& s) { BitBltRop(s, SRCCOPY, 1); }
 void BM_BitBlt_SRCAND(benchmark::State& s) { BitBltRop(s, SRCAND); }
 void BM_BitBlt_SRCPAINT(benchmark::State& s) { BitBltRop(s, SRCPAINT); }
 void BM_BitBlt_SRCINVERT(benchmark::State& s) { BitBltRop(s, SRCINVERT); }
@@ -81,6 +122,7 @@ void BM_BitBlt_DPSao(benchmark::State& s) { BitBltRop(s, 0x00EA02E9); }
 // its own, through the general evaluator.
 void BM_BitBlt_PSDPxax(benchmark::State& s) { BitBltRop(s, 0x00B8074A); }
 BENCHMARK(BM_BitBlt_SRCCOPY)->Apply(Sizes);
+BENCHMARK(BM_BitBlt_SRCCOPY_Shifted)->Apply(Sizes);
 BENCHMARK(BM_BitBlt_SRCAND)->Apply(Sizes);
 BENCHMARK(BM_BitBlt_SRCPAINT)->Apply(Sizes);
 BENCHMARK(BM_BitBlt_SRCINVERT)->Apply(Sizes);

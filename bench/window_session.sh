@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# window_session.sh [SECONDS] [RUNS]: the saver in saver mode at 1920x1080
+# with a 10 ms tick, headless and in a full-screen window, next to three 2-D
+# peer programs drawing on the root window, all under one private Xvfb
+# (1920x1080x24, no window manager). Each is run RUNS times (default 3) for
+# SECONDS (default 20) and the medians are printed as a table:
+#   CPU share   the program's user+system time over the run's length (for
+#               headless, over the platform time it ran: its clock is virtual)
+#   with X      the same plus what the X server spent meanwhile
+#   peak memory the program's peak resident size
+#   first frame from the start of the program until its first full frame
+#               reached the screen (bin/first_frame_probe, through DAMAGE)
+# The peers come from the Debian package that holds them, installed here
+# when missing (through sudo when not root), as scripts/deps.sh installs
+# what the tests need. BIN (default build/bin) says where Zorbel is built.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BIN="${BIN:-$ROOT/build/bin}"
+SECS="${1:-20}"
+RUNS="${2:-3}"
+PEER_PACKAGE=xscreensaver-data
+PEER_DIR=/usr/libexec/xscreensaver
+PEERS=(fuzzyflakes shadebobs galaxy)
+
+need=()
+for p in xvfb time "$PEER_PACKAGE"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || need+=("$p")
+done
+if ((${#need[@]})); then
+  SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  echo "Installing: ${need[*]}" >&2
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+fi
+for f in zorbel zorbel.scr first_frame_probe; do
+  [[ -x "$BIN/$f" || -f "$BIN/$f" ]] || { echo "window_session.sh: $BIN/$f is not built" >&2; exit 1; }
+done
+
+WORK="$(mktemp -d)"
+XPID=""
+cleanup() {
+  [[ -n "$XPID" ]] && kill "$XPID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# A display number no other server holds.
+D=90
+while [[ -e /tmp/.X11-unix/X$D || -e /tmp/.X$D-lock ]]; do D=$((D + 1)); done
+Xvfb ":$D" -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XPID=$!
+for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$D ]] && break; sleep 0.05; done
+export DISPLAY=":$D"
+mkdir -p "$WORK/windows"
+HZ=$(getconf CLK_TCK)
+
+xcpu() { awk '{print $14 + $15}' "/proc/$XPID/stat"; }
+
+# measure NAME LENGTH PROBE COMMAND...: one run; appends "cpu xcpu mem first" to $WORK/NAME.
+measure() {
+  local name=$1 length=$2 probe=$3
+  shift 3
+  local x0 x1 first=-
+  x0=$(xcpu)
+  if [[ $probe == probe ]]; then
+    first=$("$BIN/first_frame_probe" /usr/bin/time -o "$WORK/t" -f "%U %S %M" "$@" 2>/dev/null |
+      awk '/^first_frame_ms/ {print $2}') || true
+  else
+    /usr/bin/time -o "$WORK/t" -f "%U %S %M" "$@" >/dev/null 2>&1 || true
+  fi
+  x1=$(xcpu)
+  read -r u s m < <(tail -1 "$WORK/t")
+  awk -v u="$u" -v s="$s" -v m="$m" -v l="$length" -v xd=$((x1 - x0)) -v hz="$HZ" -v f="${first:--}" \
+    'BEGIN { printf "%.3f %.3f %.1f %s\n", 100 * (u + s) / l, 100 * (u + s + xd / hz) / l, m / 1000, f }' \
+    >>"$WORK/$name"
+}
+
+for _ in $(seq "$RUNS"); do
+  measure headless "$SECS" - "$BIN/zorbel" --headless --screen 1920x1080 --timer-resolution 10 \
+    --windows-dir "$WORK/windows" --for $((SECS * 1000)) /s
+  measure window "$SECS" probe "$BIN/zorbel" --window --timer-resolution 10 \
+    --windows-dir "$WORK/windows" --for $((SECS * 1000)) /s
+  for p in "${PEERS[@]}"; do
+    measure "$p" "$SECS" - timeout -s TERM "$SECS" "$PEER_DIR/$p" -root
+  done
+done
+
+# median NAME COLUMN
+median() {
+  cut -d' ' -f"$2" "$WORK/$1" | sort -g | awk '{v[NR] = $1} END {print (NR ? v[int((NR + 1) / 2)] : "-")}'
+}
+
+cols=(headless window "${PEERS[@]}")
+printf '| What | Headless | In a window | %s |\n' "$(IFS='|'; echo "${PEERS[*]}" | sed 's/|/ | /g')"
+printf '|---|---|---|%s\n' "$(printf -- '---|%.0s' "${PEERS[@]}")"
+row() {
+  local label=$1 col=$2 unit=$3 line="| $label"
+  for c in "${cols[@]}"; do
+    local v
+    v=$(median "$c" "$col")
+    [[ $c == headless && $col == 2 ]] && v=-
+    [[ $v == - ]] && line+=" | -" || line+=" | $v$unit"
+  done
+  echo "$line |"
+}
+row "CPU share" 1 "%"
+row "CPU share with the X server" 2 "%"
+row "peak memory" 3 " MB"
+row "launch to first frame" 4 " ms"
+echo
+hl=$(median headless 1)
+win=$(median window 1)
+lightest=$(for p in "${PEERS[@]}"; do median "$p" 1; done | sort -g | head -1)
+awk -v h="$hl" -v w="$win" -v p="$lightest" -v n="$RUNS" -v s="$SECS" 'BEGIN {
+  printf "window/headless CPU %.2fx (goal at most 1.5x); window/lightest peer %.2fx (goal at most 0.5x); medians of %d runs of %d s\n",
+    (h > 0 ? w / h : 0), (p > 0 ? w / p : 0), n, s }'
