@@ -95,7 +95,8 @@ cols=(headless window "${PEERS[@]}")
 printf '| What | Headless | In a window | %s |\n' "$(IFS='|'; echo "${PEERS[*]}" | sed 's/|/ | /g')"
 printf '|---|---|---|%s\n' "$(printf -- '---|%.0s' "${PEERS[@]}")"
 row() {
-  local label=$1 col=$2 unit=$3 line="| $label"
+  local label=$1 col=$2 unit=$3
+  local line="| $label"
   for c in "${cols[@]}"; do
     local v
     v=$(median "$c" "$col")
