@@ -175,10 +175,10 @@ TEST(ChangePassword, OkStoresRemovesOrRefuses)
     };
     const Case cases[] = {
         // A change, the old password without regard to case, New and Retype too.
-        {"secret", "SECRET", "Abc", "aBC", nullptr, "abc"},
+        {"secret", "SECRET", "Abc", "aBC", nullptr, "abc", "", "", "", 0},
         // The right old password and both new fields empty remove it.
-        {"secret", "secret", "", "", nullptr, ""},
-        {nullptr, "", "first", "first", nullptr, "first"},
+        {"secret", "secret", "", "", nullptr, "", "", "", "", 0},
+        {nullptr, "", "first", "first", nullptr, "first", "", "", "", 0},
         // A wrong old password empties all three, even when New and Retype agree.
         {"secret", "secrets", "new", "new", kWrongOld, "secret", "", "", "", IDC_OLD_PASSWORD},
         // New and Retype differ: both emptied, Old kept.
