@@ -2,6 +2,7 @@
 // the exit status the module gives.
 #include "e2e/launcher_run.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,20 @@ TEST_F(SpineRun, ProtectedSaverRunsUntilTheSystemEndsIt)
     WriteFile("input.txt",
               "300 key SPACE\n400 click left 10 10\n500 move 300 300\n600 key ALT+F4\n");
     EXPECT_EQ(Run({"--for", "3000", "--input", Path("input.txt"), "/s"}), 0);
+}
+
+// The whole run of a protected saver: a wrong password, its notice, the
+// saver going on, then the right one, which ends the run with 0 at once
+// (no --for: nothing else could end it). "SECREQ" is "secret" as the
+// change-password dialog stores it.
+TEST_F(SpineRun, WrongThenRightPassword)
+{
+    WriteFile("windows/control.ini",
+              "[Screen Saver.Zorbel]\nPWProtected=1\n[ScreenSaver]\nPassword=SECREQ\n");
+    WriteFile("input.txt", "1000 key SPACE\n1500 type wrong\n1800 key RETURN\n"
+                           "2600 key RETURN\n3200 key SPACE\n3500 type secret\n3800 key RETURN\n");
+    EXPECT_EQ(Run({"--input", Path("input.txt"), "--record", Path("run.gif"), "/s"}), 0);
+    EXPECT_TRUE(std::filesystem::file_size(Path("run.gif")) > 0);
 }
 
 TEST_F(SpineRun, ConfigureModeEndsWithOne)
