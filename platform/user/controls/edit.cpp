@@ -312,7 +312,8 @@ LRESULT GetText(const EditState& s, WPARAM cb, LPARAM lParam) {
     auto* out = reinterpret_cast<char*>(lParam);
     if (!out || cb == 0) return 0;
     std::size_t n = std::min<std::size_t>(s.text.Size(), static_cast<std::size_t>(cb) - 1);
-    std::memcpy(out, s.text.View().data(), n);
+    // An empty field has no buffer yet; memcpy must not see its null.
+    if (n) std::memcpy(out, s.text.View().data(), n);
     out[n] = '\0';
     return static_cast<LRESULT>(n);
 }
