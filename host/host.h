@@ -116,6 +116,29 @@ BOOL VerifyTypedPassword(LPSTR lpszTyped); /* encoded in place */
 
 /* Spin-arrow control */
 UINT RegisterSpinArrowClass(HINSTANCE hInstance);
+UINT CALLBACK SpinRepeatTimerProc(HWND hwnd, UINT msg, UINT idTimer, DWORD dwTime);
+INT16 HitTestSpinHalf(void);
+void InvertSpinHalf(HWND hwnd, INT16 nHalf);
 INT16 EnsureOddSpinWidth(HWND hwnd);
+
+/* What AdjustSpinValue makes of each scroll code, and the bounds it keeps
+ * the value within. The caller owns the record. */
+typedef struct tagSpinRange {
+    INT16 nLineUpStep;         /* added for SB_LINEUP */
+    INT16 nLineDownStep;       /* added for SB_LINEDOWN */
+    INT16 nPageUpStep;         /* added for SB_PAGEUP */
+    INT16 nPageDownStep;       /* added for SB_PAGEDOWN */
+    INT16 nMax;                /* upper bound; the value for SB_TOP */
+    INT16 nMin;                /* lower bound; the value for SB_BOTTOM */
+    INT16 nThumbPositionValue; /* the value for SB_THUMBPOSITION */
+    INT16 nThumbTrackValue;    /* the value for SB_THUMBTRACK */
+    BYTE bStatus;              /* written by AdjustSpinValue: SPIN_STATUS_... */
+} SpinRange, FAR *LPSPINRANGE;
+
+#define SPIN_STATUS_WITHIN 0 /* the value was within the bounds */
+#define SPIN_STATUS_AT_MAX 2 /* clamped to nMax */
+#define SPIN_STATUS_AT_MIN 4 /* clamped to nMin */
+
+INT16 AdjustSpinValue(UINT wCode, INT16 nValue, LPSPINRANGE lpRange);
 
 #endif /* HOST_H */

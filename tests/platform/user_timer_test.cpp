@@ -148,5 +148,54 @@ TEST_F(TimerTest, AWindowTimerWithACallbackCallsItOnDispatch) {
     EXPECT_EQ(session->Join(), 0);
 }
 
+// A callback that sets its own timer again with a shorter interval: the
+// next tick counts from that call, and every tick tells where the pointer
+// is at that moment through GetMessagePos.
+TEST_F(TimerTest, ACallbackCanSetItsTimerAgainAndReadsThePointerOfItsTick) {
+    struct Tick {
+        DWORD time;
+        DWORD pos;
+    };
+    static std::vector<Tick>* s_ticks;
+    std::vector<Tick> ticks;
+    s_ticks = &ticks;
+    struct Cb {
+        static UINT CALLBACK Proc(HWND h, UINT, UINT id, DWORD time) {
+            s_ticks->push_back({time, GetMessagePos()});
+            SetTimer(h, id, 50, Proc);
+            return 0;
+        }
+    };
+    struct Case {
+        unsigned resolution;
+        std::vector<DWORD> times;
+    } cases[] = {{1, {200, 250, 300}}, {55, {220, 275, 330}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resolution);
+        session.reset();
+        SetUp();
+        ticks.clear();
+        w16::driver::Options o = Options();
+        o.timerResolution = c.resolution;
+        HWND hwnd = 0;
+        Start([&](HINSTANCE) {
+            hwnd = Popup("Test", 0, 0, 10, 10, 0);
+            SetTimer(hwnd, 9, 200, Cb::Proc);
+        }, o);
+        std::uint64_t t0 = session->Now();
+        for (int i = 0; i < 3; ++i) {
+            session->MouseMove(40 + i, 50 + 2 * i);
+            session->Advance(i == 0 ? c.times[0] : c.times[i] - c.times[i - 1]);
+        }
+        ASSERT_EQ(ticks.size(), 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(ticks[i].time - t0, c.times[i]);
+            EXPECT_EQ(ticks[i].pos, static_cast<DWORD>(MAKELONG(40 + i, 50 + 2 * i)));
+        }
+        session->Call([&] { DestroyWindow(hwnd); });
+        EXPECT_EQ(session->Join(), 0);
+    }
+}
+
 }  // namespace
 }  // namespace usertest
