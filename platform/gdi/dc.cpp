@@ -28,8 +28,6 @@ long long MulDivRound(long long a, long long b, long long c) {
     return neg ? -q : q;
 }
 
-INT16 Clamp16(long long v) { return static_cast<INT16>(std::clamp<long long>(v, -32768, 32767)); }
-
 DWORD PackPoint(POINT p) { return static_cast<DWORD>(MAKELONG(p.x, p.y)); }
 
 }  // namespace
@@ -87,10 +85,8 @@ void DeleteDisplayDC(HDC hdc) {
     const DCState& st = dc->st;
     for (WORD h : {st.brush, st.pen, st.palette, st.font}) {
         if (h && !IsStockObject(h)) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "%s 0x%04X is still selected into window DC 0x%04X",
-                          HandleKindName(KindOf(h)), h, hdc);
-            ReportMisuse(buf);
+            ReportMisuse(std::string(HandleKindName(KindOf(h))) + " " + HandleText(h) +
+                         " is still selected into window DC " + HandleText(hdc));
         }
     }
     RemoveObject(hdc);

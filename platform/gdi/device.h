@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win16.h"
+#include "kernel/core.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,10 +38,7 @@ struct Rect {
 
     static Rect From(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
     // Clamped to the 16-bit range of RECT.
-    RECT ToRECT() const {
-        auto c = [](int v) { return static_cast<INT16>(std::clamp(v, -32768, 32767)); };
-        return {c(left), c(top), c(right), c(bottom)};
-    }
+    RECT ToRECT() const { return {Clamp16(left), Clamp16(top), Clamp16(right), Clamp16(bottom)}; }
 };
 
 // A pixel store: 32-bit 0x00RRGGBB pixels, or 1-bit monochrome (0 black,

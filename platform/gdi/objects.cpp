@@ -27,12 +27,6 @@ Table& T() {
     return t;
 }
 
-std::string Hex(WORD h) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "0x%04X", h);
-    return buf;
-}
-
 std::string SelectedIn(HandleKind kind, WORD h) {
     std::string where;
     for (const auto& [dh, obj] : T().objects) {
@@ -47,7 +41,7 @@ std::string SelectedIn(HandleKind kind, WORD h) {
         case HandleKind::Font: in = st.font == h; break;
         default: break;
         }
-        if (in) where += (where.empty() ? ", selected into DC " : ", ") + Hex(dh);
+        if (in) where += (where.empty() ? ", selected into DC " : ", ") + HandleText(dh);
     }
     return where;
 }
@@ -69,7 +63,7 @@ void ListLiveObjects(std::vector<LiveResource>& out) {
                 r.detail = "display DC at (" + std::to_string(dc.origin.x) + ", " +
                            std::to_string(dc.origin.y) + ")";
             else
-                r.detail = "memory DC holding bitmap " + Hex(dc.st.bitmap);
+                r.detail = "memory DC holding bitmap " + HandleText(dc.st.bitmap);
             break;
         }
         case HandleKind::Bitmap: {
@@ -323,10 +317,8 @@ BOOL WINAPI DeleteObject(HGDIOBJ h) {
         if (o->kind != HandleKind::DC) continue;
         const DCState& st = static_cast<DC&>(*o).st;
         if (st.bitmap == h || st.brush == h || st.pen == h || st.palette == h || st.font == h) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "DeleteObject: %s 0x%04X is still selected into DC 0x%04X",
-                          HandleKindName(obj.kind), h, dh);
-            ReportMisuse(buf);
+            ReportMisuse(std::string("DeleteObject: ") + HandleKindName(obj.kind) + " " + HandleText(h) +
+                         " is still selected into DC " + HandleText(dh));
             return FALSE;
         }
     }

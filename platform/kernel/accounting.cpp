@@ -26,15 +26,17 @@ Accounting& acc() {
 
 }  // namespace
 
+std::string HandleText(WORD handle) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(handle));
+    return buf;
+}
+
 std::string FormatLive(const std::vector<LiveResource>& live) {
     std::ostringstream out;
     for (const LiveResource& r : live) {
         out << r.kind;
-        if (r.handle) {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, " 0x%04X", static_cast<unsigned>(r.handle));
-            out << buf;
-        }
+        if (r.handle) out << " " << HandleText(r.handle);
         if (!r.detail.empty()) out << " " << r.detail;
         out << "\n";
     }

@@ -49,6 +49,14 @@ void* LookupHandle(WORD handle, HandleKind kind);
 template <class T>
 T* Lookup(WORD handle, HandleKind kind) { return static_cast<T*>(LookupHandle(handle, kind)); }
 HandleKind KindOf(WORD handle);
+// A handle as the platform's reports write it: "0x" and four hex digits.
+std::string HandleText(WORD handle);
+
+// A value clamped into the range of a 16-bit coordinate, as results that
+// the API hands back in INT16 fields are.
+constexpr INT16 Clamp16(long long v) {
+    return static_cast<INT16>(v < -32768 ? -32768 : v > 32767 ? 32767 : v);
+}
 
 // --------------------------------------------------------- accounting
 // Every part that makes objects for a module lists them; the test driver

@@ -54,12 +54,6 @@ Block* Find(Heap& h, HGLOBAL handle) {
     return it == h.blocks.end() ? nullptr : it->second.get();
 }
 
-std::string HandleText(HGLOBAL h) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "0x%04X", static_cast<unsigned>(h));
-    return buf;
-}
-
 // The live block a call was given; a handle that is none is the caller's
 // fault, reported under the call's name.
 Block* LiveBlock(Heap& h, HGLOBAL hglb, const char* call) {

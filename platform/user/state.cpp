@@ -161,8 +161,7 @@ Rect ClientRectScreen(const Window* w) {
 
 POINT ClientOrigin(const Window* w) {
     Rect c = ClientRectScreen(w);
-    return {static_cast<INT16>(std::clamp(c.left, -32768, 32767)),
-            static_cast<INT16>(std::clamp(c.top, -32768, 32767))};
+    return {Clamp16(c.left), Clamp16(c.top)};
 }
 
 bool IsVisibleTree(const Window* w) {

@@ -6,6 +6,7 @@
 #include "user/window.h"
 
 #include "kernel/ansi.h"
+#include "kernel/core.h"
 
 #include <algorithm>
 #include <cstring>
@@ -39,8 +40,6 @@ bool WriteExtra(Window* w, INT16 off, T v) {
     std::memcpy(w->extra.data() + off, &v, sizeof(T));
     return true;
 }
-
-INT16 Clamp16(int v) { return static_cast<INT16>(std::clamp(v, -32768, 32767)); }
 
 }  // namespace
 
