@@ -8,9 +8,17 @@ using namespace w16;
 
 namespace {
 
-// AnsiUpper and AnsiLower take either a string or, when the high word of
-// the pointer is 0, one character in its low byte, and convert that.
-bool IsCharArgument(LPCSTR p) { return IS_INTRESOURCE(p); }
+// AnsiUpper and AnsiLower take either a string, converted in place, or,
+// when the high word of the pointer is 0, one character in its low byte,
+// returned converted in the same form.
+LPSTR ConvertCase(LPSTR lpsz, unsigned char (*convert)(unsigned char)) {
+    if (IS_INTRESOURCE(lpsz)) {
+        auto c = static_cast<unsigned char>(reinterpret_cast<std::uintptr_t>(lpsz) & 0xFF);
+        return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(convert(c)));
+    }
+    for (char* p = lpsz; *p; ++p) *p = static_cast<char>(convert(static_cast<unsigned char>(*p)));
+    return lpsz;
+}
 
 }  // namespace
 
@@ -51,22 +59,8 @@ INT16 WINAPI lstrcmpi(LPCSTR lpszString1, LPCSTR lpszString2) {
     }
 }
 
-LPSTR WINAPI AnsiUpper(LPSTR lpszString) {
-    if (IsCharArgument(lpszString)) {
-        auto c = static_cast<unsigned char>(reinterpret_cast<std::uintptr_t>(lpszString) & 0xFF);
-        return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(ansi::ToUpper(c)));
-    }
-    for (char* p = lpszString; *p; ++p) *p = static_cast<char>(ansi::ToUpper(static_cast<unsigned char>(*p)));
-    return lpszString;
-}
+LPSTR WINAPI AnsiUpper(LPSTR lpszString) { return ConvertCase(lpszString, ansi::ToUpper); }
 
-LPSTR WINAPI AnsiLower(LPSTR lpszString) {
-    if (IsCharArgument(lpszString)) {
-        auto c = static_cast<unsigned char>(reinterpret_cast<std::uintptr_t>(lpszString) & 0xFF);
-        return reinterpret_cast<LPSTR>(static_cast<std::uintptr_t>(ansi::ToLower(c)));
-    }
-    for (char* p = lpszString; *p; ++p) *p = static_cast<char>(ansi::ToLower(static_cast<unsigned char>(*p)));
-    return lpszString;
-}
+LPSTR WINAPI AnsiLower(LPSTR lpszString) { return ConvertCase(lpszString, ansi::ToLower); }
 
 BOOL WINAPI IsCharUpper(char ch) { return ansi::IsUpper(static_cast<unsigned char>(ch)) ? TRUE : FALSE; }
