@@ -172,15 +172,10 @@ Session::~Session() {
     Impl& s = *impl_;
     s.EndTaskAndWait();
     if (s.task.joinable()) s.task.join();
-    if (s.started) {
-        std::vector<LiveResource> live = ListLive();
-        std::erase_if(live, [&](const LiveResource& r) {
-            return std::any_of(s.accepted.begin(), s.accepted.end(),
-                               [&](const LiveResource& a) { return a.kind == r.kind && a.handle == r.handle; });
-        });
-        if (!live.empty()) ADD_FAILURE() << "left alive at the end of the task:\n" << FormatLive(live);
-    }
-    for (const std::string& m : TakeMisuse()) ADD_FAILURE() << "misuse: " << m;
+    if (s.started)
+        ExpectNothingLeft(s.accepted);
+    else
+        for (const std::string& m : TakeMisuse()) ADD_FAILURE() << "misuse: " << m;
     sys::StopUser();
     sys::SetHost(nullptr);
     sys::OnCursorMoved(nullptr);
@@ -445,6 +440,16 @@ void Session::ExpectLeaks(bool expect) {
         impl_->accepted = ListLive();
     else
         impl_->accepted.clear();
+}
+
+void ExpectNothingLeft(const std::vector<LiveResource>& accepted) {
+    std::vector<LiveResource> live = ListLive();
+    std::erase_if(live, [&](const LiveResource& r) {
+        return std::any_of(accepted.begin(), accepted.end(),
+                           [&](const LiveResource& a) { return a.kind == r.kind && a.handle == r.handle; });
+    });
+    if (!live.empty()) ADD_FAILURE() << "left alive at the end:\n" << FormatLive(live);
+    for (const std::string& m : TakeMisuse()) ADD_FAILURE() << "misuse: " << m;
 }
 
 std::string ZorbelModulePath() { return ZORBEL_MODULE_PATH; }

@@ -152,6 +152,11 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The check every test of the platform ends with: each object still alive
+// (but those `accepted` names) and each misuse recorded fails the running
+// test. The misuse record is emptied.
+void ExpectNothingLeft(const std::vector<LiveResource>& accepted = {});
+
 // The module under test, built by this tree.
 std::string ZorbelModulePath();
 std::string AboutLibraryPath();

@@ -2,6 +2,7 @@
 // random pixels, and DCs holding bitmaps of known content.
 #pragma once
 
+#include "clean_platform.h"
 #include "gdi/device.h"
 #include "kernel/core.h"
 #include "win16.h"
@@ -15,20 +16,12 @@
 
 namespace gditest {
 
-class GdiTest : public ::testing::Test {
+class GdiTest : public w16test::CleanPlatformTest {
 protected:
     void SetUp() override {
-        w16::ResetPlatform();
+        CleanPlatformTest::SetUp();
         w16::gdi::CreateScreen(64, 48, 0x000000);
         w16::gdi::TakeScreenDamage();
-    }
-    void TearDown() override {
-        // Every test frees what it makes and breaks no rule.
-        std::vector<std::string> misuse = w16::TakeMisuse();
-        EXPECT_TRUE(misuse.empty()) << misuse.front();
-        std::vector<w16::LiveResource> live = w16::ListLive();
-        EXPECT_TRUE(live.empty()) << w16::FormatLive(live);
-        w16::ResetPlatform();
     }
 };
 

@@ -3,6 +3,7 @@
 // test leaves alive or any misuse it causes fails it.
 #pragma once
 
+#include "clean_platform.h"
 #include "kernel/core.h"
 
 #include <gtest/gtest.h>
@@ -11,26 +12,12 @@
 #include <filesystem>
 #include <string>
 
-class KernelTest : public ::testing::Test {
+class KernelTest : public w16test::CleanPlatformTest {
 protected:
     void SetUp() override {
-        w16::ResetPlatform();
+        CleanPlatformTest::SetUp();
         w16::SetClockMode(w16::ClockMode::Virtual, 0);
     }
-    void TearDown() override {
-        std::vector<w16::LiveResource> live = w16::ListLive();
-        std::vector<std::string> misuse = w16::TakeMisuse();
-        if (!expectLeftovers_) {
-            EXPECT_TRUE(live.empty()) << "still alive:\n" << w16::FormatLive(live);
-            EXPECT_TRUE(misuse.empty()) << "misuse: " << (misuse.empty() ? "" : misuse.front());
-        }
-        w16::ResetPlatform();
-    }
-    // For tests that make misuse or leaks on purpose and check them.
-    void ExpectLeftovers() { expectLeftovers_ = true; }
-
-private:
-    bool expectLeftovers_ = false;
 };
 
 // A fresh folder under the system's temporary folder, removed at the end.

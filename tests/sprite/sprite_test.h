@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win16.h"
+#include "clean_platform.h"
 #include "gdi/device.h"
 #include "kernel/core.h"
 
@@ -52,7 +53,7 @@ Bytes BlockBytes(HGLOBAL h);
 std::vector<w16::LiveResource> LiveOf(const std::string& kind);
 int OpenFileCount();
 
-class SpriteTest : public ::testing::Test {
+class SpriteTest : public w16test::CleanPlatformTest {
 protected:
     static constexpr int kScreenW = 640;
     static constexpr int kScreenH = 400;
@@ -180,7 +181,7 @@ inline int OpenFileCount() {
 }
 
 inline void SpriteTest::SetUp() {
-    w16::ResetPlatform();
+    CleanPlatformTest::SetUp();
     w16::gdi::CreateScreen(kScreenW, kScreenH, 0x000000);
     hdcScreen = w16::gdi::CreateDisplayDC(POINT{0, 0}, {RECT{0, 0, kScreenW, kScreenH}});
     ASSERT_NE(hdcScreen, 0);
@@ -194,12 +195,7 @@ inline void SpriteTest::TearDown() {
     w16::gdi::DeleteDisplayDC(hdcScreen);
     if (hInstDibs) w16::ReleaseModule(hInstDibs);
     std::filesystem::remove_all(tempDir);
-    EXPECT_EQ(w16::FormatLive(w16::ListLive()), "");
-    std::vector<std::string> misuse = w16::TakeMisuse();
-    std::string all;
-    for (auto& m : misuse) all += m + "\n";
-    EXPECT_EQ(all, "");
-    w16::ClearFaults();
+    CleanPlatformTest::TearDown();
 }
 
 inline HINSTANCE SpriteTest::RegisterDibs(std::vector<Bytes> images) {
