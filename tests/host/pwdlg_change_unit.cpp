@@ -14,7 +14,7 @@ namespace {
 
 using pwdlg::Encoded;
 using pwdlg::ReadControlIni;
-using spine::StartSession;
+using saversession::StartSession;
 using w16::driver::Session;
 
 constexpr char kWrongOld[] =

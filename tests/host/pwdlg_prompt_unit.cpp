@@ -10,9 +10,9 @@ using pwdlg::CountDialogs;
 using pwdlg::Notice;
 using pwdlg::Prompt;
 using pwdlg::Protected;
-using spine::SaverOptions;
-using spine::SaverWindow;
-using spine::StartSession;
+using saversession::SaverOptions;
+using saversession::SaverWindow;
+using saversession::StartSession;
 using w16::driver::Session;
 
 // Calls the module's procedure of a dialog (by its export name), as the
@@ -144,7 +144,7 @@ TEST(PasswordPrompt, ComparesWithWhatControlIniHoldsAtOk)
     auto s = StartSession(SaverOptions(), Protected("first"));
     s->Key(VK_SPACE);
     ASSERT_NE(Prompt(*s), 0);
-    spine::WriteControlIni(*s, Protected("second"));
+    saversession::WriteControlIni(*s, Protected("second"));
     TypeInto(*s, "second");
     EXPECT_EQ(s->Join(), 0);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "host/host.h"
-#include "host/spine_session.h"
+#include "host/saver_session.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ inline std::string Encoded(const std::string& typed)
 // password stored as `typed` would be (none when null).
 inline std::string Ini(const std::string& settings, const char* typed)
 {
-    std::string ini = spine::SaverSettings(settings);
+    std::string ini = saversession::SaverSettings(settings);
     if (typed)
         ini += "[ScreenSaver]\nPassword=" + Encoded(typed) + "\n";
     return ini;

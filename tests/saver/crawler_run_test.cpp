@@ -1,7 +1,7 @@
 // crawler_run_test.cpp - the saver run as the system runs it: crawlers cross
 // the black screen leaving white and grey speckles, crawl over the former
 // screen when it is not cleared, and a seeded start repeats exactly.
-#include "host/spine_session.h"
+#include "host/saver_session.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ constexpr std::uint32_t kDarkRed = 0xBF0000, kDarkYellow = 0xBFBF00, kGrey = 0xC
 
 w16::driver::Options RunOptions(std::uint32_t startTicks)
 {
-    auto options = spine::SaverOptions("/s");
+    auto options = saversession::SaverOptions("/s");
     options.startTicks = startTicks;
     options.timerResolution = 10;
     return options;
@@ -41,7 +41,7 @@ std::map<std::uint32_t, int> Histogram(const std::vector<std::uint32_t>& px)
 
 TEST(CrawlerRun, CrawlersCrossTheBlackScreenAndLeaveATrail)
 {
-    auto s = spine::StartSession(RunOptions(0x5A17));
+    auto s = saversession::StartSession(RunOptions(0x5A17));
     int shown = 0;
     long peakBytes = 0;
     for (int step = 0; step < 40; ++step) {
@@ -74,7 +74,7 @@ TEST(CrawlerRun, WithoutClearingTheyCrawlOverThePicture)
         for (int x = 0; x < options.screenWidth; ++x)
             options.desktop[std::size_t(y) * options.screenWidth + x] =
                 0x203060 + ((x / 40 + y / 40) % 2) * 0x102010;
-    auto s = spine::StartSession(options, spine::SaverSettings("Clear=0\n"));
+    auto s = saversession::StartSession(options, saversession::SaverSettings("Clear=0\n"));
     s->Advance(3000);
     auto screen = s->Screen();
     int same = 0, red = 0;
@@ -91,7 +91,7 @@ TEST(CrawlerRun, WithoutClearingTheyCrawlOverThePicture)
 TEST(CrawlerRun, ASeededStartRepeatsExactly)
 {
     auto run = [](std::uint32_t ticks) {
-        auto s = spine::StartSession(RunOptions(ticks));
+        auto s = saversession::StartSession(RunOptions(ticks));
         s->Advance(2500);
         auto screen = s->Screen();
         EXPECT_EQ(s->EndTask(), 0);

@@ -1,16 +1,16 @@
 // Entry and mode selection: the command line picks saver or configure mode,
 // the saver window covers the screen, and the exit codes.
-#include "host/spine_session.h"
+#include "host/saver_session.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using spine::SaverOptions;
-using spine::SaverWindow;
-using spine::StartSession;
+using saversession::SaverOptions;
+using saversession::SaverWindow;
+using saversession::StartSession;
 
-TEST(SpineEntry, SaverCommandLinesRunTheSaverInAnyCase)
+TEST(Entry, SaverCommandLinesRunTheSaverInAnyCase)
 {
     for (const char* cmd : {"/s", "-s", "s", "/S", "-S", "S"}) {
         SCOPED_TRACE(cmd);
@@ -24,7 +24,7 @@ TEST(SpineEntry, SaverCommandLinesRunTheSaverInAnyCase)
 
 // A configuration dialog that cannot be created ends configure mode at
 // once, and still with 1; no saver window is made.
-TEST(SpineEntry, EverythingElseConfigures)
+TEST(Entry, EverythingElseConfigures)
 {
     for (const char* cmd : {"/c", "-c", "c", "/C", "", "/s ", " /s", "/c 7", "/sc", "x", "/p"}) {
         SCOPED_TRACE(std::string("\"") + cmd + "\"");
@@ -36,13 +36,13 @@ TEST(SpineEntry, EverythingElseConfigures)
     }
 }
 
-TEST(SpineEntry, SaverWindowCoversTheScreenOnTop)
+TEST(Entry, SaverWindowCoversTheScreenOnTop)
 {
     auto options = SaverOptions();
     options.screenWidth = 800;
     options.screenHeight = 600;
     auto s = StartSession(options);
-    auto info = s->FindWindowByClass(spine::kSaverClass);
+    auto info = s->FindWindowByClass(saversession::kSaverClass);
     ASSERT_TRUE(info);
     EXPECT_EQ(info->style, WS_POPUP | WS_VISIBLE);
     EXPECT_TRUE(info->exStyle & WS_EX_TOPMOST);
@@ -60,7 +60,7 @@ TEST(SpineEntry, SaverWindowCoversTheScreenOnTop)
     EXPECT_EQ(s->EndTask(), 0);
 }
 
-TEST(SpineEntry, SecondCopyOfTheSaverEndsAtOnce)
+TEST(Entry, SecondCopyOfTheSaverEndsAtOnce)
 {
     auto options = SaverOptions("/s");
     options.prevInstance = 1;
@@ -71,7 +71,7 @@ TEST(SpineEntry, SecondCopyOfTheSaverEndsAtOnce)
 }
 
 // Configure mode does not look for other copies.
-TEST(SpineEntry, SecondCopyStillConfigures)
+TEST(Entry, SecondCopyStillConfigures)
 {
     auto options = SaverOptions("/c");
     options.prevInstance = 1;
@@ -83,7 +83,7 @@ TEST(SpineEntry, SecondCopyStillConfigures)
 
 // WinMain makes two procedure instances in configure mode: first the F1
 // hook's, then the configuration dialog's.
-TEST(SpineEntry, ConfigureDialogThatCannotBePreparedGivesZero)
+TEST(Entry, ConfigureDialogThatCannotBePreparedGivesZero)
 {
     for (const char* cmd : {"/c", ""}) {
         w16::driver::Session s(SaverOptions(cmd));
@@ -93,7 +93,7 @@ TEST(SpineEntry, ConfigureDialogThatCannotBePreparedGivesZero)
     }
 }
 
-TEST(SpineEntry, RunsWithoutTheHelpHook)
+TEST(Entry, RunsWithoutTheHelpHook)
 {
     {
         w16::driver::Session s(SaverOptions("/c"));
@@ -112,7 +112,7 @@ TEST(SpineEntry, RunsWithoutTheHelpHook)
     }
 }
 
-TEST(SpineEntry, SaverThatCannotMakeItsWindowGivesZero)
+TEST(Entry, SaverThatCannotMakeItsWindowGivesZero)
 {
     for (const char* call : {"RegisterClass", "CreateWindowEx"}) {
         w16::driver::Session s(SaverOptions("/s"));

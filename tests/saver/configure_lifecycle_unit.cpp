@@ -16,7 +16,7 @@ extern "C" const W16MODULEDEF Win16ModuleDefinition;
 
 namespace {
 
-class SpineConfigureLifecycle : public ::testing::Test {
+class ConfigureLifecycle : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -49,7 +49,7 @@ protected:
     std::string dir_;
 };
 
-TEST_F(SpineConfigureLifecycle, LoadsEveryTextAndMakesNothing)
+TEST_F(ConfigureLifecycle, LoadsEveryTextAndMakesNothing)
 {
     SetCrawlerState(reinterpret_cast<LPCRAWLERSTATE>(&dir_));  // cleared by every start
     InitSaver();
@@ -76,7 +76,7 @@ TEST_F(SpineConfigureLifecycle, LoadsEveryTextAndMakesNothing)
     EXPECT_TRUE(w16::TakeMisuse().empty());
 }
 
-TEST_F(SpineConfigureLifecycle, KeepsTheSettingsAsRead)
+TEST_F(ConfigureLifecycle, KeepsTheSettingsAsRead)
 {
     struct Case {
         std::string ini;

@@ -1,6 +1,6 @@
 // The F1 message-filter hook that WinMain installs for the module's dialog
 // boxes, called through CallMsgFilter on windows made on the task thread.
-#include "host/spine_session.h"
+#include "host/saver_session.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 
 namespace {
 
-using spine::SaverOptions;
-using spine::SaverWindow;
-using spine::StartSession;
+using saversession::SaverOptions;
+using saversession::SaverWindow;
+using saversession::StartSession;
 
-constexpr char kTestClass[] = "SpineHookTest";
+constexpr char kTestClass[] = "HelpHookTest";
 
 // A message-filter hook installed before the module's, so that the module's
 // hook names it as the one to pass messages on to.
@@ -38,14 +38,14 @@ struct Outcome {
     std::vector<HWND> posted;  // where help messages went
 };
 
-class SpineHelpHook : public ::testing::Test {
+class HelpHook : public ::testing::Test {
 protected:
     void SetUp() override
     {
         // Protected, with no prompt that could come up, so that no input
         // the test makes can end the saver.
         session_ = std::make_unique<w16::driver::Session>(SaverOptions());
-        spine::WriteControlIni(*session_, spine::SaverSettings("PWProtected=1\n"));
+        saversession::WriteControlIni(*session_, saversession::SaverSettings("PWProtected=1\n"));
         session_->FailNext("DialogBox", 1000);
         nEarlierHookCalls = 0;
         SetWindowsHook(WH_MSGFILTER, EarlierHook);
@@ -106,7 +106,7 @@ protected:
     UINT helpMessage_ = 0;
 };
 
-TEST_F(SpineHelpHook, F1InADialogPostsHelpToTheDialog)
+TEST_F(HelpHook, F1InADialogPostsHelpToTheDialog)
 {
     for (HWND hwnd : {w_.inner, w_.control, w_.dialog}) {
         Outcome out = Filter(hwnd, WM_KEYDOWN, VK_F1, MSGF_DIALOGBOX);
@@ -117,7 +117,7 @@ TEST_F(SpineHelpHook, F1InADialogPostsHelpToTheDialog)
     }
 }
 
-TEST_F(SpineHelpHook, ShiftF1ActsAsF1)
+TEST_F(HelpHook, ShiftF1ActsAsF1)
 {
     session_->KeyDown(VK_SHIFT);
     Outcome out = Filter(w_.control, WM_KEYDOWN, VK_F1, MSGF_DIALOGBOX);
@@ -129,7 +129,7 @@ TEST_F(SpineHelpHook, ShiftF1ActsAsF1)
 
 // Other dialog messages go on to the hook installed before; the other
 // modal loops' messages are answered 0 and go nowhere.
-TEST_F(SpineHelpHook, OtherMessagesArePassedOnAndOtherLoopsDropped)
+TEST_F(HelpHook, OtherMessagesArePassedOnAndOtherLoopsDropped)
 {
     struct Case {
         const char* name;
@@ -159,7 +159,7 @@ TEST_F(SpineHelpHook, OtherMessagesArePassedOnAndOtherLoopsDropped)
     }
 }
 
-TEST_F(SpineHelpHook, F1WithoutAWindowIsPassedOn)
+TEST_F(HelpHook, F1WithoutAWindowIsPassedOn)
 {
     Outcome out = Filter(0, WM_KEYDOWN, VK_F1, MSGF_DIALOGBOX);
     EXPECT_EQ(nEarlierHookCalls, 1);

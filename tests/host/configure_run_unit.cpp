@@ -9,7 +9,7 @@ extern "C" const W16MODULEDEF Win16ModuleDefinition;
 
 namespace {
 
-class SpineConfigureRun : public ::testing::Test {
+class ConfigureRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -30,7 +30,7 @@ protected:
 
 // A dialog that cannot be created still counts as run; the dialog sets
 // hMainWindow to itself, so it is cleared just before.
-TEST_F(SpineConfigureRun, ClearsTheMainWindowAndFreesItsProcedureInstance)
+TEST_F(ConfigureRun, ClearsTheMainWindowAndFreesItsProcedureInstance)
 {
     for (BOOL fOwned : {FALSE, TRUE}) {
         hMainWindow = (HWND)0x1234;
@@ -40,7 +40,7 @@ TEST_F(SpineConfigureRun, ClearsTheMainWindowAndFreesItsProcedureInstance)
     }
 }
 
-TEST_F(SpineConfigureRun, WithoutAProcedureInstanceNothingRuns)
+TEST_F(ConfigureRun, WithoutAProcedureInstanceNothingRuns)
 {
     w16::FailNext("MakeProcInstance");
     w16::FailNext("DialogBox");

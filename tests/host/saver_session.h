@@ -1,4 +1,4 @@
-// spine_session.h - what the saver spine's driver tests share: a session of
+// saver_session.h - what the saver's driver tests share: a session of
 // zorbel.scr with a given command line and control.ini.
 #pragma once
 
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-namespace spine {
+namespace saversession {
 
 constexpr char kSaverClass[] = "WindowsScreenSaverClass";
 constexpr char kSaverSection[] = "Screen Saver.Zorbel";
@@ -53,4 +53,4 @@ inline HWND SaverWindow(const w16::driver::Session& session)
     return info ? info->hwnd : 0;
 }
 
-}  // namespace spine
+}  // namespace saversession

@@ -1,6 +1,6 @@
 // The saver window's own side: the background by the Clear setting, the
 // settings' defaults and the animation timer of saver mode.
-#include "host/spine_session.h"
+#include "host/saver_session.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 
 namespace {
 
-using spine::SaverOptions;
-using spine::SaverSettings;
-using spine::SaverWindow;
-using spine::StartSession;
+using saversession::SaverOptions;
+using saversession::SaverSettings;
+using saversession::SaverWindow;
+using saversession::StartSession;
 
 constexpr std::uint32_t kDesktop = 0x00336699;
 
@@ -30,7 +30,7 @@ std::vector<std::uint32_t> Probes(const w16::driver::Session& s)
             s.Pixel(320, 2)};
 }
 
-TEST(SpineLifecycle, ClearsTheScreenUnlessClearIsZero)
+TEST(Lifecycle, ClearsTheScreenUnlessClearIsZero)
 {
     struct Case {
         std::string ini;
@@ -57,7 +57,7 @@ TEST(SpineLifecycle, ClearsTheScreenUnlessClearIsZero)
 
 // WM_ERASEBKGND never reaches the default handling, which would answer 1
 // and paint the class's black brush over the former screen.
-TEST(SpineLifecycle, EraseIsAnsweredByTheSaverAlone)
+TEST(Lifecycle, EraseIsAnsweredByTheSaverAlone)
 {
     for (const char* clear : {"0", "1"}) {
         SCOPED_TRACE(clear);
@@ -88,7 +88,7 @@ bool TimerAlive(const w16::driver::Session& s)
                        [](const w16::LiveResource& r) { return r.kind == "timer"; });
 }
 
-TEST(SpineLifecycle, TimerRunsOnlyInSaverMode)
+TEST(Lifecycle, TimerRunsOnlyInSaverMode)
 {
     auto s = StartSession(SaverOptions());
     EXPECT_TRUE(TimerAlive(*s));
@@ -99,7 +99,7 @@ TEST(SpineLifecycle, TimerRunsOnlyInSaverMode)
     EXPECT_FALSE(TimerAlive(*s));
 }
 
-TEST(SpineLifecycle, SaverWithoutATimerStillCloses)
+TEST(Lifecycle, SaverWithoutATimerStillCloses)
 {
     w16::driver::Session s(SaverOptions());
     s.FailNext("SetTimer");

@@ -2,7 +2,7 @@
 // module's code without the crawler animation; the stand-ins below take its
 // place and record, at each call, what the saver had set up by then.
 #include "host/host.h"
-#include "host/spine_session.h"
+#include "host/saver_session.h"
 #include "saver/saver.h"
 
 #include <gtest/gtest.h>
@@ -99,12 +99,12 @@ w16::driver::Options InProcess(const char* commandLine)
 
 // The module's data lives once per process here, not once per run as when
 // the module is loaded from its file: one saver session per program.
-TEST(SpineOrder, SaverStartsTheTimerBeforeTheCrawlersAndStopsItBeforeThem)
+TEST(StartStopOrder, SaverStartsTheTimerBeforeTheCrawlersAndStopsItBeforeThem)
 {
     static CRAWLERSTATE staleState;
     SetCrawlerState(&staleState);  // the start clears what an earlier run left
     w16::driver::Session s(InProcess("/s"));
-    spine::WriteControlIni(s, spine::SaverSettings("PWProtected=0\nClear=3\n"));
+    saversession::WriteControlIni(s, saversession::SaverSettings("PWProtected=0\nClear=3\n"));
     s.Start();
     ASSERT_FALSE(s.Finished());
     EXPECT_EQ(seen.nCreates, 1);

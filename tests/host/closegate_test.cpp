@@ -1,16 +1,16 @@
 // The saver window's default behaviour and the close gate: what closes the
 // saver, what it ignores, and the password protection read at each attempt.
-#include "host/spine_session.h"
+#include "host/saver_session.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using spine::SaverOptions;
-using spine::SaverSettings;
-using spine::SaverWindow;
-using spine::StartSession;
-using spine::WriteControlIni;
+using saversession::SaverOptions;
+using saversession::SaverSettings;
+using saversession::SaverWindow;
+using saversession::StartSession;
+using saversession::WriteControlIni;
 
 const std::string kProtected = SaverSettings("PWProtected=1\n");
 const std::string kUnprotected = SaverSettings("PWProtected=0\n");
@@ -47,7 +47,7 @@ std::unique_ptr<w16::driver::Session> StartRefusing(w16::driver::Options options
 
 // The window appears under the cursor, wherever it is, and the mouse
 // message that brings only records the baseline.
-TEST(SpineCloseGate, FirstMouseMoveOnlySetsTheBaseline)
+TEST(CloseGate, FirstMouseMoveOnlySetsTheBaseline)
 {
     auto s = StartSession(CursorAt(600, 20));
     EXPECT_FALSE(s->Finished());
@@ -60,7 +60,7 @@ TEST(SpineCloseGate, FirstMouseMoveOnlySetsTheBaseline)
     EXPECT_EQ(s->Join(), 0);
 }
 
-TEST(SpineCloseGate, MovesOfMoreThanThreeClose)
+TEST(CloseGate, MovesOfMoreThanThreeClose)
 {
     struct Case {
         int dx, dy;
@@ -88,7 +88,7 @@ TEST(SpineCloseGate, MovesOfMoreThanThreeClose)
     }
 }
 
-TEST(SpineCloseGate, KeysAndButtonsCloseAnUnprotectedSaver)
+TEST(CloseGate, KeysAndButtonsCloseAnUnprotectedSaver)
 {
     struct Case {
         const char* name;
@@ -109,7 +109,7 @@ TEST(SpineCloseGate, KeysAndButtonsCloseAnUnprotectedSaver)
     }
 }
 
-TEST(SpineCloseGate, ReleasesAndCharactersDoNotClose)
+TEST(CloseGate, ReleasesAndCharactersDoNotClose)
 {
     auto s = StartSession(SaverOptions());
     HWND hwnd = SaverWindow(*s);
@@ -134,7 +134,7 @@ int TakeQueued(HWND hwnd, UINT message)
 // it by posting SC_CLOSE.
 constexpr LPARAM kAltDown = 1L << 29;
 
-TEST(SpineCloseGate, OnceClosingFurtherAttemptsAreSwallowed)
+TEST(CloseGate, OnceClosingFurtherAttemptsAreSwallowed)
 {
     auto s = StartSession(SaverOptions());
     HWND hwnd = SaverWindow(*s);
@@ -167,7 +167,7 @@ TEST(SpineCloseGate, OnceClosingFurtherAttemptsAreSwallowed)
     EXPECT_EQ(s->Join(), 0);
 }
 
-TEST(SpineCloseGate, RefusesSystemCommandsThatWouldReplaceOrCloseIt)
+TEST(CloseGate, RefusesSystemCommandsThatWouldReplaceOrCloseIt)
 {
     auto s = StartSession(SaverOptions());
     HWND hwnd = SaverWindow(*s);
@@ -182,7 +182,7 @@ TEST(SpineCloseGate, RefusesSystemCommandsThatWouldReplaceOrCloseIt)
     EXPECT_EQ(s->Join(), 0);
 }
 
-TEST(SpineCloseGate, HidesTheCursor)
+TEST(CloseGate, HidesTheCursor)
 {
     auto s = StartSession(SaverOptions());
     HWND hwnd = SaverWindow(*s);
@@ -192,7 +192,7 @@ TEST(SpineCloseGate, HidesTheCursor)
 }
 
 // A deactivation with no baseline (here after a refused move) records one.
-TEST(SpineCloseGate, DeactivationWithoutABaselineRecordsOne)
+TEST(CloseGate, DeactivationWithoutABaselineRecordsOne)
 {
     for (UINT msg : {WM_ACTIVATE, WM_ACTIVATEAPP}) {
         SCOPED_TRACE(msg);
@@ -208,7 +208,7 @@ TEST(SpineCloseGate, DeactivationWithoutABaselineRecordsOne)
     }
 }
 
-TEST(SpineCloseGate, DeactivationAtTheBaselineKeepsTheSaver)
+TEST(CloseGate, DeactivationAtTheBaselineKeepsTheSaver)
 {
     auto s = StartSession(SaverOptions());
     HWND hwnd = SaverWindow(*s);
@@ -223,7 +223,7 @@ TEST(SpineCloseGate, DeactivationAtTheBaselineKeepsTheSaver)
 
 // The deactivation itself measures the cursor, before the mouse message
 // that the move queues arrives.
-TEST(SpineCloseGate, DeactivationAwayFromTheBaselineCloses)
+TEST(CloseGate, DeactivationAwayFromTheBaselineCloses)
 {
     for (UINT msg : {WM_ACTIVATE, WM_ACTIVATEAPP}) {
         SCOPED_TRACE(msg);
@@ -245,7 +245,7 @@ TEST(SpineCloseGate, DeactivationAwayFromTheBaselineCloses)
 // A protected saver whose prompt cannot be made or created stays up; the
 // gate goes back to idle each time. The hook's procedure instance is made
 // first, so the prompt's is the second.
-TEST(SpineCloseGate, ProtectedSaverFailsClosed)
+TEST(CloseGate, ProtectedSaverFailsClosed)
 {
     struct Case {
         const char* value;
@@ -275,7 +275,7 @@ TEST(SpineCloseGate, ProtectedSaverFailsClosed)
     }
 }
 
-TEST(SpineCloseGate, ReadsTheProtectionAtEveryAttempt)
+TEST(CloseGate, ReadsTheProtectionAtEveryAttempt)
 {
     auto s = StartRefusing(SaverOptions());
     s->Key(VK_SPACE);
@@ -287,7 +287,7 @@ TEST(SpineCloseGate, ReadsTheProtectionAtEveryAttempt)
 
 // A refused move takes a new baseline at the next mouse message; a refused
 // key or button keeps the old one.
-TEST(SpineCloseGate, RefusedMoveTakesANewBaseline)
+TEST(CloseGate, RefusedMoveTakesANewBaseline)
 {
     auto s = StartRefusing(CursorAt(100, 100));
     s->MouseMove(100, 100);
@@ -299,7 +299,7 @@ TEST(SpineCloseGate, RefusedMoveTakesANewBaseline)
     EXPECT_EQ(s->Join(), 0);
 }
 
-TEST(SpineCloseGate, RefusedKeyOrButtonKeepsTheBaseline)
+TEST(CloseGate, RefusedKeyOrButtonKeepsTheBaseline)
 {
     for (bool button : {false, true}) {
         SCOPED_TRACE(button ? "button" : "key");
@@ -318,7 +318,7 @@ TEST(SpineCloseGate, RefusedKeyOrButtonKeepsTheBaseline)
 
 // A button press moves the cursor one up and one right, or one up and one
 // left where it cannot move right and down.
-TEST(SpineCloseGate, ButtonPressNudgesTheCursor)
+TEST(CloseGate, ButtonPressNudgesTheCursor)
 {
     struct Case {
         int x, y;

@@ -10,7 +10,7 @@ namespace {
 
 using launcher_test::Sandbox;
 
-class SpineRun : public ::testing::Test {
+class WholeRun : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -38,13 +38,13 @@ protected:
 };
 
 // No --for: only the key can end this run.
-TEST_F(SpineRun, SaverEndsOnAKey)
+TEST_F(WholeRun, SaverEndsOnAKey)
 {
     WriteFile("input.txt", "# a key after a second\n1000 key SPACE\n");
     EXPECT_EQ(Run({"--input", Path("input.txt"), "/s"}), 0);
 }
 
-TEST_F(SpineRun, SaverEndsOnAMouseButtonOrMovement)
+TEST_F(WholeRun, SaverEndsOnAMouseButtonOrMovement)
 {
     WriteFile("click.txt", "500 click left 100 100\n");
     EXPECT_EQ(Run({"--input", Path("click.txt"), "/s"}), 0);
@@ -54,7 +54,7 @@ TEST_F(SpineRun, SaverEndsOnAMouseButtonOrMovement)
 
 // No password is typed into the prompt: the protected saver stays whatever
 // the input, and still ends when the system ends it, prompt and all.
-TEST_F(SpineRun, ProtectedSaverRunsUntilTheSystemEndsIt)
+TEST_F(WholeRun, ProtectedSaverRunsUntilTheSystemEndsIt)
 {
     WriteFile("windows/control.ini", "[Screen Saver.Zorbel]\nPWProtected=1\n");
     WriteFile("input.txt",
@@ -66,7 +66,7 @@ TEST_F(SpineRun, ProtectedSaverRunsUntilTheSystemEndsIt)
 // saver going on, then the right one, which ends the run with 0 at once
 // (no --for: nothing else could end it). "SECREQ" is "secret" as the
 // change-password dialog stores it.
-TEST_F(SpineRun, WrongThenRightPassword)
+TEST_F(WholeRun, WrongThenRightPassword)
 {
     WriteFile("windows/control.ini",
               "[Screen Saver.Zorbel]\nPWProtected=1\n[ScreenSaver]\nPassword=SECREQ\n");
@@ -76,7 +76,7 @@ TEST_F(SpineRun, WrongThenRightPassword)
     EXPECT_TRUE(std::filesystem::file_size(Path("run.gif")) > 0);
 }
 
-TEST_F(SpineRun, ConfigureModeEndsWithOne)
+TEST_F(WholeRun, ConfigureModeEndsWithOne)
 {
     EXPECT_EQ(Run({"--for", "2000", "/c"}), 1);
     EXPECT_EQ(Run({"--for", "2000"}), 1);
