@@ -1,8 +1,8 @@
 // What w16rc made of data/testlib.rc and data/testlib.def, read back from
 // the library's table byte for byte.
-#include "kernel_fixture.h"
-#include "dialog_template_expect.h"
-#include "kernel_testlib.h"
+#include "platform/kernel_fixture.h"
+#include "platform/dialog_template_expect.h"
+#include "platform/kernel_testlib.h"
 
 #include <cstring>
 #include <memory>
@@ -104,7 +104,7 @@ TEST_F(RcTestLib, StringBlocks) {
 }
 
 TEST_F(RcTestLib, CustomAndInlineData) {
-    Bytes blob = ReadBytes(std::string(TEST_DATA_DIR) + "/blob.bin");
+    Bytes blob = ReadBytes(std::string(TESTLIB_DATA_DIR) + "/blob.bin");
     const W16RESOURCE& byId = Res(MAKEINTRESOURCE(101), "DIB");
     EXPECT_EQ(Data(byId), blob);
     EXPECT_EQ(byId.wFlags, W16_RF_MOVEABLE | W16_RF_PURE);
@@ -117,7 +117,7 @@ TEST_F(RcTestLib, CustomAndInlineData) {
 }
 
 TEST_F(RcTestLib, IconGroupAndImages) {
-    Bytes ico = ReadBytes(std::string(TEST_DATA_DIR) + "/testlib.ico");
+    Bytes ico = ReadBytes(std::string(TESTLIB_DATA_DIR) + "/testlib.ico");
     ASSERT_GT(ico.size(), 38u);
     auto dword = [&](std::size_t at) {
         return static_cast<std::uint32_t>(ico[at] | ico[at + 1] << 8 | ico[at + 2] << 16 | ico[at + 3] << 24);

@@ -1,6 +1,6 @@
 // w16rc on scripts and definitions it cannot read: "file:line: message" on
 // standard error, a nonzero exit, and no output left behind.
-#include "kernel_fixture.h"
+#include "platform/kernel_fixture.h"
 
 #include <sys/wait.h>
 
