@@ -22,14 +22,14 @@ struct Table {
     bool stockMade = false;
 };
 
-Table& T() {
+Table& ObjectTable() {
     static Table t;
     return t;
 }
 
 std::string SelectedIn(HandleKind kind, WORD h) {
     std::string where;
-    for (const auto& [dh, obj] : T().objects) {
+    for (const auto& [dh, obj] : ObjectTable().objects) {
         if (obj->kind != HandleKind::DC) continue;
         const auto& st = static_cast<const DC&>(*obj).st;
         bool in = false;
@@ -51,7 +51,7 @@ std::string SelectedIn(HandleKind kind, WORD h) {
 // The table of parts lists and resets GDI through these two.
 void ListLiveObjects(std::vector<LiveResource>& out) {
     char buf[96];
-    for (const auto& [h, obj] : T().objects) {
+    for (const auto& [h, obj] : ObjectTable().objects) {
         if (obj->stock || obj->kind == HandleKind::Icon) continue;
         LiveResource r;
         r.handle = h;
@@ -107,7 +107,7 @@ void ListLiveObjects(std::vector<LiveResource>& out) {
 }
 
 void ResetGdi() {
-    Table& t = T();
+    Table& t = ObjectTable();
     for (const auto& [h, obj] : t.objects) FreeHandle(h);
     t.objects.clear();
     std::fill(t.byHandle.begin(), t.byHandle.end(), nullptr);
@@ -148,7 +148,7 @@ const PALETTEENTRY kDefaultPalette[20] = {
 };
 
 void MakeStock() {
-    Table& t = T();
+    Table& t = ObjectTable();
     if (t.stockMade) return;
     t.stockMade = true;
     t.stock[WHITE_BRUSH] = StockBrush(RGB(255, 255, 255));
@@ -173,14 +173,14 @@ void MakeStock() {
 
 template <class T_>
 T_* Find(WORD h, HandleKind kind) {
-    Object* o = T().byHandle[h];
+    Object* o = ObjectTable().byHandle[h];
     return o && o->kind == kind ? static_cast<T_*>(o) : nullptr;
 }
 
 }  // namespace
 
 WORD AddObject(std::unique_ptr<Object> obj) {
-    Table& t = T();
+    Table& t = ObjectTable();
     for (;;) {
         WORD h = AllocHandle(obj->kind, obj.get());
         if (h == 0) return 0;
@@ -198,17 +198,17 @@ WORD AddObject(std::unique_ptr<Object> obj) {
 }
 
 void RemoveObject(WORD h) {
-    auto& objs = T().objects;
+    auto& objs = ObjectTable().objects;
     auto it = objs.find(h);
     if (it == objs.end()) return;
     FreeHandle(h);
-    T().byHandle[h] = nullptr;
+    ObjectTable().byHandle[h] = nullptr;
     objs.erase(it);
 }
 
-const std::map<WORD, std::unique_ptr<Object>>& AllObjects() { return T().objects; }
+const std::map<WORD, std::unique_ptr<Object>>& AllObjects() { return ObjectTable().objects; }
 
-Object* FindObject(WORD h) { return T().byHandle[h]; }
+Object* FindObject(WORD h) { return ObjectTable().byHandle[h]; }
 
 DC* FindDC(HDC h) { return Find<DC>(h, HandleKind::DC); }
 Bitmap* FindBitmap(HBITMAP h) { return Find<Bitmap>(h, HandleKind::Bitmap); }
@@ -220,16 +220,16 @@ Icon* FindIcon(HICON h) { return Find<Icon>(h, HandleKind::Icon); }
 
 HGDIOBJ Stock(int index) {
     MakeStock();
-    return T().stock[index];
+    return ObjectTable().stock[index];
 }
 
 HBITMAP DefaultBitmap() {
     MakeStock();
-    return T().defaultBitmap;
+    return ObjectTable().defaultBitmap;
 }
 
 bool IsStockObject(HGDIOBJ h) {
-    auto& objs = T().objects;
+    auto& objs = ObjectTable().objects;
     auto it = objs.find(h);
     return it != objs.end() && it->second->stock;
 }

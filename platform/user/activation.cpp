@@ -17,7 +17,7 @@ struct Activation {
     HWND beforeDeactivation = 0;  // what AppActivated gives the activation back to
 };
 
-Activation& A() {
+Activation& ActivationState() {
     static Activation a;
     return a;
 }
@@ -34,10 +34,10 @@ bool CanTakeActivation(const Window* w, HWND leaving) {
 
 }  // namespace
 
-HWND ActiveWindow() { return Find(A().active) ? A().active : 0; }
-HWND FocusWindow() { return Find(A().focus) ? A().focus : 0; }
+HWND ActiveWindow() { return Find(ActivationState().active) ? ActivationState().active : 0; }
+HWND FocusWindow() { return Find(ActivationState().focus) ? ActivationState().focus : 0; }
 
-void ResetActivation() { A() = Activation{}; }
+void ResetActivation() { ActivationState() = Activation{}; }
 
 bool ActivateWindow(HWND hwnd, WORD how, bool force) {
     Window* w = Find(hwnd);
@@ -51,27 +51,27 @@ bool ActivateWindow(HWND hwnd, WORD how, bool force) {
         if (Find(old)) Send(old, WM_ACTIVATE, WA_INACTIVE, MAKELPARAM(hwnd, 0));
         if (!(w = Find(hwnd))) return false;
     }
-    A().active = hwnd;
+    ActivationState().active = hwnd;
     BringToTop(w);
-    if (!A().appActive) {
-        A().appActive = true;
+    if (!ActivationState().appActive) {
+        ActivationState().appActive = true;
         SendActivateApp(TRUE);
     }
-    if (!Find(hwnd) || A().active != hwnd) return false;
+    if (!Find(hwnd) || ActivationState().active != hwnd) return false;
     Send(hwnd, WM_NCACTIVATE, TRUE, 0);
-    if (!Find(hwnd) || A().active != hwnd) return false;
+    if (!Find(hwnd) || ActivationState().active != hwnd) return false;
     Send(hwnd, WM_ACTIVATE, how, MAKELPARAM(old, 0));
     // The focus does not stay behind in a window that is no longer active.
-    Window* f = Find(A().focus);
+    Window* f = Find(ActivationState().focus);
     Window* now = Find(hwnd);
-    if (f && now && A().active == hwnd && !IsDescendant(f, now)) SetFocus(0);
+    if (f && now && ActivationState().active == hwnd && !IsDescendant(f, now)) SetFocus(0);
     return true;
 }
 
 void ActivationMovesOn(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w) return;
-    if (A().beforeDeactivation == hwnd) A().beforeDeactivation = 0;
+    if (ActivationState().beforeDeactivation == hwnd) ActivationState().beforeDeactivation = 0;
     if (ActiveWindow() == hwnd) {
         Window* next = nullptr;
         if (Window* o = Find(w->owner); CanTakeActivation(o, hwnd)) next = o;
@@ -84,17 +84,17 @@ void ActivationMovesOn(HWND hwnd) {
         } else {
             Send(hwnd, WM_NCACTIVATE, FALSE, 0);
             if (Find(hwnd)) Send(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
-            if (A().active == hwnd) A().active = 0;
+            if (ActivationState().active == hwnd) ActivationState().active = 0;
         }
     }
     if ((w = Find(hwnd))) ForgetFocusIn(w);
 }
 
 void ForgetFocusIn(Window* w) {
-    Window* f = Find(A().focus);
+    Window* f = Find(ActivationState().focus);
     if (!f || !IsDescendant(f, w)) return;
-    HWND old = A().focus;
-    A().focus = 0;
+    HWND old = ActivationState().focus;
+    ActivationState().focus = 0;
     Send(old, WM_KILLFOCUS, 0, 0);
 }
 
@@ -104,26 +104,26 @@ namespace w16::sys {
 
 void AppDeactivated() {
     using namespace w16::user;
-    if (!A().appActive) return;
+    if (!ActivationState().appActive) return;
     HWND w = ActiveWindow();
     if (w) {
         if (Send(w, WM_NCACTIVATE, FALSE, 0) == 0) return;  // it keeps the activation
         if (Find(w)) Send(w, WM_ACTIVATE, WA_INACTIVE, 0);
     }
-    A().appActive = false;
+    ActivationState().appActive = false;
     SendActivateApp(FALSE);
-    A().beforeDeactivation = w;
-    if (A().active == w) A().active = 0;
+    ActivationState().beforeDeactivation = w;
+    if (ActivationState().active == w) ActivationState().active = 0;
     if (HWND f = FocusWindow()) {
-        A().focus = 0;
+        ActivationState().focus = 0;
         Send(f, WM_KILLFOCUS, 0, 0);
     }
 }
 
 void AppActivated() {
     using namespace w16::user;
-    if (A().appActive || !Desktop()) return;
-    HWND target = CanTakeActivation(Find(A().beforeDeactivation), 0) ? A().beforeDeactivation : 0;
+    if (ActivationState().appActive || !Desktop()) return;
+    HWND target = CanTakeActivation(Find(ActivationState().beforeDeactivation), 0) ? ActivationState().beforeDeactivation : 0;
     if (!target)
         for (Window* t : Desktop()->children)
             if (CanTakeActivation(t, 0)) {
@@ -131,7 +131,7 @@ void AppActivated() {
                 break;
             }
     if (!target) {
-        A().appActive = true;
+        ActivationState().appActive = true;
         SendActivateApp(TRUE);
         return;
     }
@@ -159,7 +159,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
         Send(old, WM_KILLFOCUS, hwnd, 0);
         if (hwnd && !Find(hwnd)) return prev;
     }
-    A().focus = hwnd;
+    ActivationState().focus = hwnd;
     if (hwnd) Send(hwnd, WM_SETFOCUS, old, 0);
     return prev;
 }

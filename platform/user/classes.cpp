@@ -17,13 +17,13 @@ struct Classes {
     UINT nextAtom = 0xC000;
 };
 
-Classes& C() {
+Classes& ClassTable() {
     static Classes c;
     return c;
 }
 
 WndClass* Lookup(const std::string& key, HINSTANCE hinst, bool global) {
-    for (auto& c : C().list) {
+    for (auto& c : ClassTable().list) {
         if (ClassKey(c->name.c_str()) != key) continue;
         if (global ? c->global : (!c->global && c->hInstance == hinst)) return c.get();
     }
@@ -33,7 +33,7 @@ WndClass* Lookup(const std::string& key, HINSTANCE hinst, bool global) {
 WndClass* Add(const WNDCLASS& wc, bool global, std::string name) {
     auto c = std::make_unique<WndClass>();
     c->name = std::move(name);
-    c->atom = C().nextAtom++;
+    c->atom = ClassTable().nextAtom++;
     c->style = wc.style;
     c->proc = wc.lpfnWndProc;
     c->clsExtra = std::max<int>(0, wc.cbClsExtra);
@@ -43,8 +43,8 @@ WndClass* Add(const WNDCLASS& wc, bool global, std::string name) {
     c->hCursor = wc.hCursor;
     c->hbrBackground = wc.hbrBackground;
     c->global = global;
-    C().list.push_back(std::move(c));
-    return C().list.back().get();
+    ClassTable().list.push_back(std::move(c));
+    return ClassTable().list.back().get();
 }
 
 std::string DisplayName(LPCSTR name) {
@@ -69,7 +69,7 @@ WndClass* FindClass(LPCSTR name, HINSTANCE hinst) {
     if (IS_INTRESOURCE(name)) {
         // A class atom names the class itself.
         auto atom = static_cast<UINT>(reinterpret_cast<uintptr_t>(name));
-        for (auto& c : C().list)
+        for (auto& c : ClassTable().list)
             if (c->atom == atom) return c.get();
     }
     if (WndClass* c = Lookup(key, hinst, false)) return c;
@@ -83,7 +83,7 @@ WndClass* RegisterSystemClass(const WNDCLASS& wc) {
     return Add(wc, true, DisplayName(wc.lpszClassName));
 }
 
-void ResetClasses() { C().list.clear(); C().nextAtom = 0xC000; }
+void ResetClasses() { ClassTable().list.clear(); ClassTable().nextAtom = 0xC000; }
 
 }  // namespace w16::user
 
@@ -104,7 +104,7 @@ UINT WINAPI RegisterClass(const WNDCLASS FAR* lpwc) {
 BOOL WINAPI UnregisterClass(LPCSTR lpszClassName, HINSTANCE hinst) {
     std::string key = ClassKey(lpszClassName);
     if (key.empty()) return FALSE;
-    auto& list = C().list;
+    auto& list = ClassTable().list;
     for (auto it = list.begin(); it != list.end(); ++it) {
         WndClass& c = **it;
         if (ClassKey(c.name.c_str()) != key || c.hInstance != hinst || hinst == 0) continue;

@@ -30,7 +30,7 @@ struct Cursors {
     int showCount = 0;
 };
 
-Cursors& C() {
+Cursors& CursorState() {
     static Cursors c;
     return c;
 }
@@ -42,15 +42,15 @@ bool IsStockCursorId(WORD id) { return (id >= 32512 && id <= 32516) || (id >= 32
 
 HCURSOR MakeCursor(HINSTANCE hinst, LPCSTR name, WORD stockId) {
     auto key = std::make_pair(hinst, ResourceKey(name));
-    if (auto it = C().loaded.find(key); it != C().loaded.end()) return it->second;
+    if (auto it = CursorState().loaded.find(key); it != CursorState().loaded.end()) return it->second;
     auto obj = std::make_unique<CursorObject>();
     obj->stockId = stockId;
     obj->hInstance = hinst;
     obj->name = key.second;
     HCURSOR h = AllocHandle(HandleKind::Cursor, obj.get());
     if (!h) return 0;
-    C().objects.emplace(h, std::move(obj));
-    C().loaded.emplace(key, h);
+    CursorState().objects.emplace(h, std::move(obj));
+    CursorState().loaded.emplace(key, h);
     return h;
 }
 
@@ -86,8 +86,8 @@ int BestIconId(const W16RESOURCE* group) {
 HCURSOR ArrowCursor() { return MakeCursor(0, IDC_ARROW, 32512); }
 
 void ResetCursors() {
-    for (auto& [h, obj] : C().objects) FreeHandle(h);
-    C() = Cursors{};
+    for (auto& [h, obj] : CursorState().objects) FreeHandle(h);
+    CursorState() = Cursors{};
 }
 
 }  // namespace w16::user
@@ -95,12 +95,12 @@ void ResetCursors() {
 namespace w16::sys {
 
 bool CursorVisible() {
-    const auto& c = w16::user::C();
+    const auto& c = w16::user::CursorState();
     return c.current != 0 && c.showCount >= 0;
 }
 
 WORD CursorShape() {
-    const auto& c = w16::user::C();
+    const auto& c = w16::user::CursorState();
     auto it = c.objects.find(c.current);
     return it == c.objects.end() ? 0 : it->second->stockId;
 }
@@ -122,14 +122,14 @@ HCURSOR WINAPI LoadCursor(HINSTANCE hinst, LPCSTR lpszCursor) {
 }
 
 HCURSOR WINAPI SetCursor(HCURSOR hcur) {
-    HCURSOR prev = C().current;
-    C().current = hcur;
+    HCURSOR prev = CursorState().current;
+    CursorState().current = hcur;
     return prev;
 }
 
 INT16 WINAPI ShowCursor(BOOL fShow) {
-    C().showCount += fShow ? 1 : -1;
-    return static_cast<INT16>(C().showCount);
+    CursorState().showCount += fShow ? 1 : -1;
+    return static_cast<INT16>(CursorState().showCount);
 }
 
 HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR lpszIcon) {
@@ -139,12 +139,12 @@ HICON WINAPI LoadIcon(HINSTANCE hinst, LPCSTR lpszIcon) {
         return gdi::StockIcon(static_cast<WORD>(reinterpret_cast<uintptr_t>(lpszIcon)));
     }
     auto key = std::make_pair(hinst, ResourceKey(lpszIcon));
-    if (auto it = C().icons.find(key); it != C().icons.end()) return it->second;
+    if (auto it = CursorState().icons.find(key); it != CursorState().icons.end()) return it->second;
     int id = BestIconId(FindModuleResource(hinst, lpszIcon, RT_GROUP_ICON));
     if (id < 0) return 0;
     const W16RESOURCE* image = FindModuleResource(hinst, MAKEINTRESOURCE(id), RT_ICON);
     if (!image || !image->lpData) return 0;
     HICON h = gdi::CreateIconFromImage(image->lpData, image->cbData);
-    if (h) C().icons.emplace(key, h);
+    if (h) CursorState().icons.emplace(key, h);
     return h;
 }

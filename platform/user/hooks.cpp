@@ -24,7 +24,7 @@ struct Hooks {
     HHOOK nextName = 1;
 };
 
-Hooks& H() {
+Hooks& HookChain() {
     static Hooks h;
     return h;
 }
@@ -32,10 +32,10 @@ Hooks& H() {
 }  // namespace
 
 void ListHooks(std::vector<LiveResource>& out) {
-    for (const Hook& h : H().chain) out.push_back({"hook", 0, h.id == WH_MSGFILTER ? "WH_MSGFILTER" : "hook"});
+    for (const Hook& h : HookChain().chain) out.push_back({"hook", 0, h.id == WH_MSGFILTER ? "WH_MSGFILTER" : "hook"});
 }
 
-void ResetHooks() { H() = Hooks{}; }
+void ResetHooks() { HookChain() = Hooks{}; }
 
 }  // namespace w16::user
 
@@ -44,19 +44,19 @@ using namespace w16::user;
 
 HHOOK WINAPI SetWindowsHook(INT16 idHook, HOOKPROC hkprc) {
     if (!hkprc || idHook != WH_MSGFILTER) return 0;
-    auto& chain = H().chain;
+    auto& chain = HookChain().chain;
     HHOOK before = 0;
     for (const Hook& h : chain)
         if (h.id == idHook) {
             before = h.name;
             break;
         }
-    chain.insert(chain.begin(), Hook{H().nextName++, idHook, hkprc});
+    chain.insert(chain.begin(), Hook{HookChain().nextName++, idHook, hkprc});
     return before;
 }
 
 BOOL WINAPI UnhookWindowsHook(INT16 idHook, HOOKPROC hkprc) {
-    auto& chain = H().chain;
+    auto& chain = HookChain().chain;
     auto it = std::find_if(chain.begin(), chain.end(), [&](const Hook& h) { return h.id == idHook && h.proc == hkprc; });
     if (it == chain.end()) return FALSE;
     chain.erase(it);
@@ -65,7 +65,7 @@ BOOL WINAPI UnhookWindowsHook(INT16 idHook, HOOKPROC hkprc) {
 
 LRESULT WINAPI DefHookProc(INT16 code, WPARAM wParam, LPARAM lParam, HHOOK FAR* lphhook) {
     if (!lphhook || !*lphhook) return 0;
-    for (const Hook& h : H().chain)
+    for (const Hook& h : HookChain().chain)
         if (h.name == *lphhook) {
             HOOKPROC proc = h.proc;
             return proc(code, wParam, lParam);
@@ -74,7 +74,7 @@ LRESULT WINAPI DefHookProc(INT16 code, WPARAM wParam, LPARAM lParam, HHOOK FAR* 
 }
 
 BOOL WINAPI CallMsgFilter(MSG FAR* lpmsg, INT16 nCode) {
-    for (const Hook& h : H().chain)
+    for (const Hook& h : HookChain().chain)
         if (h.id == WH_MSGFILTER) {
             HOOKPROC proc = h.proc;
             return proc(nCode, 0, reinterpret_cast<LPARAM>(lpmsg)) != 0;

@@ -16,7 +16,7 @@ struct Keys {
     std::array<std::uint8_t, 256> sync{};   // as of the last input message taken
 };
 
-Keys& K() {
+Keys& KeyState() {
     static Keys k;
     return k;
 }
@@ -161,15 +161,15 @@ void QueueChar(unsigned char c) {
 
 }  // namespace
 
-void ApplyKeyChange(int vk, bool down) { Change(K().sync, vk, down); }
+void ApplyKeyChange(int vk, bool down) { Change(KeyState().sync, vk, down); }
 
-bool SyncKeyDown(int vk) { return (K().sync[static_cast<std::size_t>(vk & 0xFF)] & 0x80) != 0; }
+bool SyncKeyDown(int vk) { return (KeyState().sync[static_cast<std::size_t>(vk & 0xFF)] & 0x80) != 0; }
 
-bool AsyncKeyDown(int vk) { return (K().async[static_cast<std::size_t>(vk & 0xFF)] & 0x80) != 0; }
+bool AsyncKeyDown(int vk) { return (KeyState().async[static_cast<std::size_t>(vk & 0xFF)] & 0x80) != 0; }
 
-void ChangeAsyncKey(int vk, bool down) { Change(K().async, vk, down); }
+void ChangeAsyncKey(int vk, bool down) { Change(KeyState().async, vk, down); }
 
-void ResetKeys() { K() = Keys{}; }
+void ResetKeys() { KeyState() = Keys{}; }
 
 }  // namespace w16::user
 
@@ -225,7 +225,7 @@ using namespace w16::user;
 BOOL WINAPI TranslateMessage(const MSG FAR* lpmsg) {
     if (!lpmsg || (lpmsg->message != WM_KEYDOWN && lpmsg->message != WM_SYSKEYDOWN)) return FALSE;
     int vk = lpmsg->wParam & 0xFF;
-    bool caps = (K().sync[VK_CAPITAL] & 0x01) != 0;
+    bool caps = (KeyState().sync[VK_CAPITAL] & 0x01) != 0;
     int ch = CharOf(vk, SyncKeyDown(VK_SHIFT), caps, SyncKeyDown(VK_CONTROL) && !SyncKeyDown(VK_MENU));
     if (ch < 0) return FALSE;
     UINT msg = lpmsg->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
@@ -233,7 +233,7 @@ BOOL WINAPI TranslateMessage(const MSG FAR* lpmsg) {
 }
 
 INT16 WINAPI GetKeyState(INT16 vkey) {
-    std::uint8_t v = K().sync[static_cast<std::size_t>(vkey & 0xFF)];
+    std::uint8_t v = KeyState().sync[static_cast<std::size_t>(vkey & 0xFF)];
     return static_cast<INT16>(((v & 0x80) ? 0xFF80 : 0) | (v & 0x01));
 }
 

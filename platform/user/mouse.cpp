@@ -34,7 +34,7 @@ struct Mouse {
     Click lastDown;
 };
 
-Mouse& M() {
+Mouse& MouseState() {
     static Mouse m;
     return m;
 }
@@ -56,7 +56,7 @@ WPARAM KeyFlags() {
 
 // The capture window, else the enabled window under the point.
 Window* MouseTarget(int x, int y) {
-    if (Window* c = Find(M().capture)) return c;
+    if (Window* c = Find(MouseState().capture)) return c;
     Window* w = WindowAt(x, y, true);
     if (!w) return nullptr;
     Window* top = TopLevelOf(w);
@@ -69,7 +69,7 @@ Window* MouseTarget(int x, int y) {
 // point.
 InputEvent MouseEvent(Window* target, UINT message, POINT at) {
     InputEvent ev;
-    INT16 hit = target->hwnd == M().capture ? HTCLIENT : HitTestWindow(target, at.x, at.y);
+    INT16 hit = target->hwnd == MouseState().capture ? HTCLIENT : HitTestWindow(target, at.x, at.y);
     if (hit != HTCLIENT && hit != HTNOWHERE) {
         ev.msg = MakeMessage(target->hwnd, message - (WM_MOUSEMOVE - WM_NCMOUSEMOVE), static_cast<WPARAM>(hit),
                              MAKELPARAM(at.x, at.y));
@@ -103,24 +103,24 @@ WORD HitOf(const MSG& m) { return IsNonClient(m.message) ? static_cast<WORD>(m.w
 
 }  // namespace
 
-POINT CursorPos() { return M().pointer; }
+POINT CursorPos() { return MouseState().pointer; }
 
-void PostMouseMoveAtCursor() { QueueMove(M().pointer); }
+void PostMouseMoveAtCursor() { QueueMove(MouseState().pointer); }
 
 void LayoutChangedAt(const Rect& screenArea) {
-    if (screenArea.Contains(M().pointer.x, M().pointer.y)) PostMouseMoveAtCursor();
+    if (screenArea.Contains(MouseState().pointer.x, MouseState().pointer.y)) PostMouseMoveAtCursor();
 }
 
 void ForgetCapture(Window* w) {
-    Window* c = Find(M().capture);
-    if (c && IsDescendant(c, w)) M().capture = 0;
+    Window* c = Find(MouseState().capture);
+    if (c && IsDescendant(c, w)) MouseState().capture = 0;
 }
 
 bool DeliverInput(MSG& m) {
     Window* w = Find(m.hwnd);
     if (!w) return false;
     if (!IsMouseMessage(m.message)) return true;
-    bool captured = M().capture == m.hwnd;
+    bool captured = MouseState().capture == m.hwnd;
     if (!captured) {
         Window* top = TopLevelOf(w);
         if (!IsVisibleTree(w) || (w->style & WS_DISABLED) || (top->style & WS_DISABLED)) return false;
@@ -141,15 +141,15 @@ bool DeliverInput(MSG& m) {
 }
 
 void ResetInput() {
-    M() = Mouse{};
+    MouseState() = Mouse{};
     ResetKeys();
 }
 
 void SetCursorPosInternal(int x, int y, bool notifyHost) {
     POINT p = Clip(x, y);
-    if (p.x == M().pointer.x && p.y == M().pointer.y) return;
-    M().pointer = p;
-    if (notifyHost && M().onMoved) M().onMoved(p.x, p.y);
+    if (p.x == MouseState().pointer.x && p.y == MouseState().pointer.y) return;
+    MouseState().pointer = p;
+    if (notifyHost && MouseState().onMoved) MouseState().onMoved(p.x, p.y);
     PostMouseMoveAtCursor();
 }
 
@@ -159,14 +159,14 @@ namespace w16::sys {
 
 void InjectMouseMove(int x, int y) {
     using namespace w16::user;
-    M().pointer = Clip(x, y);
-    QueueMove(M().pointer);
+    MouseState().pointer = Clip(x, y);
+    QueueMove(MouseState().pointer);
 }
 
 void InjectButton(int button, bool down, int x, int y) {
     using namespace w16::user;
     POINT at = Clip(x, y);
-    if (at.x != M().pointer.x || at.y != M().pointer.y) InjectMouseMove(at.x, at.y);
+    if (at.x != MouseState().pointer.x || at.y != MouseState().pointer.y) InjectMouseMove(at.x, at.y);
     button = std::clamp(button, 0, 2);
     static const int kVk[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
     static const UINT kDown[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
@@ -180,7 +180,7 @@ void InjectButton(int button, bool down, int x, int y) {
     UINT message = kDown[button] + (down ? 0 : 1);
     if (down) {
         std::uint64_t now = Now();
-        Click& last = M().lastDown;
+        Click& last = MouseState().lastDown;
         bool dbl = target->cls && (target->cls->style & CS_DBLCLKS) && last.valid && last.button == button &&
                    last.hwnd == target->hwnd && now - last.time <= kDoubleClickTime &&
                    std::abs(at.x - last.x) <= GetSystemMetrics(36) / 2 &&
@@ -201,7 +201,7 @@ void InjectButton(int button, bool down, int x, int y) {
 void InjectWheel(int delta, int x, int y) {
     using namespace w16::user;
     POINT at = Clip(x, y);
-    if (at.x != M().pointer.x || at.y != M().pointer.y) InjectMouseMove(at.x, at.y);
+    if (at.x != MouseState().pointer.x || at.y != MouseState().pointer.y) InjectMouseMove(at.x, at.y);
     Window* target = MouseTarget(at.x, at.y);
     if (!target) return;
     InputEvent ev;
@@ -210,11 +210,11 @@ void InjectWheel(int delta, int x, int y) {
     QueueInput(ev);
 }
 
-void SetPointer(int x, int y) { w16::user::M().pointer = w16::user::Clip(x, y); }
+void SetPointer(int x, int y) { w16::user::MouseState().pointer = w16::user::Clip(x, y); }
 
-POINT GetPointer() { return w16::user::M().pointer; }
+POINT GetPointer() { return w16::user::MouseState().pointer; }
 
-void OnCursorMoved(CursorMoved fn) { w16::user::M().onMoved = fn; }
+void OnCursorMoved(CursorMoved fn) { w16::user::MouseState().onMoved = fn; }
 
 }  // namespace w16::sys
 
@@ -222,17 +222,17 @@ using namespace w16;
 using namespace w16::user;
 
 HWND WINAPI SetCapture(HWND hwnd) {
-    HWND prev = Find(M().capture) ? M().capture : 0;
-    if (Find(hwnd)) M().capture = hwnd;
+    HWND prev = Find(MouseState().capture) ? MouseState().capture : 0;
+    if (Find(hwnd)) MouseState().capture = hwnd;
     return prev;
 }
 
-void WINAPI ReleaseCapture(void) { M().capture = 0; }
+void WINAPI ReleaseCapture(void) { MouseState().capture = 0; }
 
-HWND WINAPI GetCapture(void) { return Find(M().capture) ? M().capture : 0; }
+HWND WINAPI GetCapture(void) { return Find(MouseState().capture) ? MouseState().capture : 0; }
 
 void WINAPI GetCursorPos(POINT FAR* lppt) {
-    if (lppt) *lppt = M().pointer;
+    if (lppt) *lppt = MouseState().pointer;
 }
 
 void WINAPI SetCursorPos(INT16 x, INT16 y) { SetCursorPosInternal(x, y, true); }

@@ -25,7 +25,7 @@ struct Queue {
     std::map<std::string, UINT> registered;
 };
 
-Queue& Q() {
+Queue& TheQueue() {
     static Queue q;
     return q;
 }
@@ -39,7 +39,7 @@ bool Matches(const MSG& m, HWND filter, UINT lo, UINT hi) {
 }
 
 bool Take(MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
-    Queue& q = Q();
+    Queue& q = TheQueue();
     UpdateTimers();
     caret::UpdateBlink();
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
@@ -86,7 +86,7 @@ bool Take(MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
 
 bool Peek(MSG& out, HWND filter, UINT lo, UINT hi, bool remove) {
     if (!Take(out, filter, lo, hi, remove)) return false;
-    Q().last = out;
+    TheQueue().last = out;
     return true;
 }
 
@@ -110,17 +110,17 @@ LRESULT Send(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void PurgeQueue(HWND hwnd) {
-    Queue& q = Q();
+    Queue& q = TheQueue();
     std::erase_if(q.posted, [&](const MSG& m) { return m.hwnd == hwnd; });
     std::erase_if(q.input, [&](const InputEvent& e) { return e.msg.hwnd == hwnd; });
 }
 
-void ResetQueue() { Q() = Queue{}; }
+void ResetQueue() { TheQueue() = Queue{}; }
 
-void QueueInput(const InputEvent& ev) { Q().input.push_back(ev); }
+void QueueInput(const InputEvent& ev) { TheQueue().input.push_back(ev); }
 
 bool HasQueuedWork() {
-    Queue& q = Q();
+    Queue& q = TheQueue();
     UpdateTimers();
     caret::UpdateBlink();
     return !q.posted.empty() || q.quit || !q.input.empty() || FindPaintWindow(0) || AnyTimerReady();
@@ -128,7 +128,7 @@ bool HasQueuedWork() {
 
 // Mouse moves that nobody has taken yet are merged into the last one.
 bool MergeMouseMove(const InputEvent& ev) {
-    Queue& q = Q();
+    Queue& q = TheQueue();
     if (q.input.empty()) return false;
     InputEvent& last = q.input.back();
     if (last.msg.message != WM_MOUSEMOVE || ev.msg.message != WM_MOUSEMOVE || last.msg.hwnd != ev.msg.hwnd ||
@@ -184,11 +184,11 @@ LONG WINAPI DispatchMessage(const MSG FAR* lpmsg) {
 BOOL WINAPI PostMessage(HWND hwnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
     if (hwnd == kBroadcast) {
         if (!Desktop()) return FALSE;
-        for (Window* t : Desktop()->children) Q().posted.push_back(MakeMessage(t->hwnd, uMsg, wParam, lParam));
+        for (Window* t : Desktop()->children) TheQueue().posted.push_back(MakeMessage(t->hwnd, uMsg, wParam, lParam));
         return TRUE;
     }
     if (hwnd && !Find(hwnd)) return FALSE;
-    Q().posted.push_back(MakeMessage(hwnd, uMsg, wParam, lParam));
+    TheQueue().posted.push_back(MakeMessage(hwnd, uMsg, wParam, lParam));
     return TRUE;
 }
 
@@ -207,8 +207,8 @@ LRESULT WINAPI CallWindowProc(WNDPROC wndprc, HWND hwnd, UINT uMsg, WPARAM wPara
 }
 
 void WINAPI PostQuitMessage(INT16 nExitCode) {
-    Q().quit = true;
-    Q().quitCode = nExitCode;
+    TheQueue().quit = true;
+    TheQueue().quitCode = nExitCode;
 }
 
 UINT WINAPI RegisterWindowMessage(LPCSTR lpsz) {
@@ -216,7 +216,7 @@ UINT WINAPI RegisterWindowMessage(LPCSTR lpsz) {
     if (ShouldFail("RegisterWindowMessage")) return 0;
     std::string key = lpsz;
     FoldAnsi(key);
-    auto& reg = Q().registered;
+    auto& reg = TheQueue().registered;
     if (auto it = reg.find(key); it != reg.end()) return it->second;
     if (reg.size() >= 0x4000) return 0;
     UINT id = static_cast<UINT>(0xC000 + reg.size());
@@ -225,8 +225,8 @@ UINT WINAPI RegisterWindowMessage(LPCSTR lpsz) {
 }
 
 DWORD WINAPI GetMessagePos(void) {
-    const MSG& m = Q().last;
+    const MSG& m = TheQueue().last;
     return static_cast<DWORD>(MAKELONG(m.pt.x, m.pt.y));
 }
 
-LONG WINAPI GetMessageTime(void) { return static_cast<LONG>(Q().last.time); }
+LONG WINAPI GetMessageTime(void) { return static_cast<LONG>(TheQueue().last.time); }

@@ -22,7 +22,7 @@ struct Registry {
     std::uint64_t serial = 1;
 };
 
-Registry& R() {
+Registry& WindowRegistry() {
     static Registry r;
     return r;
 }
@@ -45,23 +45,23 @@ Window* NewWindowObject() {
     HWND h = AllocHandle(HandleKind::Window, w.get());
     if (!h) return nullptr;
     w->hwnd = h;
-    w->serial = R().serial++;
+    w->serial = WindowRegistry().serial++;
     Window* raw = w.get();
-    R().all.emplace(h, std::move(w));
+    WindowRegistry().all.emplace(h, std::move(w));
     return raw;
 }
 
 void FreeWindowObject(HWND hwnd) {
-    auto it = R().all.find(hwnd);
-    if (it == R().all.end()) return;
+    auto it = WindowRegistry().all.find(hwnd);
+    if (it == WindowRegistry().all.end()) return;
     FreeHandle(hwnd);
-    if (it->second.get() == R().desktop) R().desktop = nullptr;
-    R().all.erase(it);
+    if (it->second.get() == WindowRegistry().desktop) WindowRegistry().desktop = nullptr;
+    WindowRegistry().all.erase(it);
 }
 
 Window* MakeDesktop(int width, int height) {
-    R().width = std::max(1, width);
-    R().height = std::max(1, height);
+    WindowRegistry().width = std::max(1, width);
+    WindowRegistry().height = std::max(1, height);
     Window* d = NewWindowObject();
     if (!d) return nullptr;
     WNDCLASS wc{};
@@ -72,29 +72,29 @@ Window* MakeDesktop(int width, int height) {
     if (d->cls) d->cls->windows++;
     d->proc = DefWindowProc;
     d->style = WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN;
-    d->rect = {0, 0, R().width, R().height};
-    R().desktop = d;
+    d->rect = {0, 0, WindowRegistry().width, WindowRegistry().height};
+    WindowRegistry().desktop = d;
     return d;
 }
 
 void ClearWindows() {
-    for (auto& [h, w] : R().all) FreeHandle(h);
-    R().all.clear();
-    R().desktop = nullptr;
+    for (auto& [h, w] : WindowRegistry().all) FreeHandle(h);
+    WindowRegistry().all.clear();
+    WindowRegistry().desktop = nullptr;
 }
 
 Window* Find(HWND hwnd) {
     if (!hwnd) return nullptr;
     Window* w = Lookup<Window>(hwnd, HandleKind::Window);
-    if (w == R().desktop) return nullptr;
+    if (w == WindowRegistry().desktop) return nullptr;
     return w;
 }
 
-Window* Desktop() { return R().desktop; }
+Window* Desktop() { return WindowRegistry().desktop; }
 
-bool IsTopLevel(const Window* w) { return w && w->parent && w->parent == R().desktop; }
+bool IsTopLevel(const Window* w) { return w && w->parent && w->parent == WindowRegistry().desktop; }
 
-bool IsChild(const Window* w) { return w && w->parent && w->parent != R().desktop; }
+bool IsChild(const Window* w) { return w && w->parent && w->parent != WindowRegistry().desktop; }
 
 bool IsDescendant(const Window* w, const Window* ancestor) {
     for (const Window* a = w; a; a = a->parent)
@@ -107,14 +107,14 @@ Window* TopLevelOf(Window* w) {
     return w;
 }
 
-int ScreenWidth() { return R().width; }
-int ScreenHeight() { return R().height; }
-Rect ScreenRect() { return {0, 0, R().width, R().height}; }
+int ScreenWidth() { return WindowRegistry().width; }
+int ScreenHeight() { return WindowRegistry().height; }
+Rect ScreenRect() { return {0, 0, WindowRegistry().width, WindowRegistry().height}; }
 
 std::vector<Window*> AllWindows() {
     std::vector<Window*> out;
-    for (auto& [h, w] : R().all)
-        if (w.get() != R().desktop) out.push_back(w.get());
+    for (auto& [h, w] : WindowRegistry().all)
+        if (w.get() != WindowRegistry().desktop) out.push_back(w.get());
     std::sort(out.begin(), out.end(), [](Window* a, Window* b) { return a->serial < b->serial; });
     return out;
 }
@@ -143,15 +143,15 @@ Rect Insets(DWORD style, DWORD exStyle) {
 }
 
 Rect WindowRectScreen(const Window* w) {
-    if (!w || w == R().desktop || !w->parent) return w ? w->rect : Rect{};
-    if (w->parent == R().desktop) return w->rect;
+    if (!w || w == WindowRegistry().desktop || !w->parent) return w ? w->rect : Rect{};
+    if (w->parent == WindowRegistry().desktop) return w->rect;
     Rect pc = ClientRectScreen(w->parent);
     return w->rect.Offset(pc.left, pc.top);
 }
 
 Rect ClientRectScreen(const Window* w) {
     Rect r = WindowRectScreen(w);
-    if (!w || w == R().desktop) return r;
+    if (!w || w == WindowRegistry().desktop) return r;
     Rect in = Insets(w->style, w->exStyle);
     Rect c{r.left + in.left, r.top + in.top, r.right - in.right, r.bottom - in.bottom};
     c.right = std::max(c.right, c.left);
@@ -166,7 +166,7 @@ POINT ClientOrigin(const Window* w) {
 
 bool IsVisibleTree(const Window* w) {
     if (!w) return false;
-    for (const Window* a = w; a && a != R().desktop; a = a->parent)
+    for (const Window* a = w; a && a != WindowRegistry().desktop; a = a->parent)
         if (!(a->style & WS_VISIBLE)) return false;
     return true;
 }
@@ -192,23 +192,23 @@ Window* Descend(Window* w, int x, int y, bool skipDisabled) {
 
 std::vector<Window*> PaintersOrder() {
     std::vector<Window*> out;
-    if (!R().desktop) return out;
-    auto& top = R().desktop->children;
+    if (!WindowRegistry().desktop) return out;
+    auto& top = WindowRegistry().desktop->children;
     for (auto it = top.rbegin(); it != top.rend(); ++it) Visit(*it, out);
     return out;
 }
 
 Region VisibleRegion(const Window* w, bool clientOnly) {
-    if (!w || !R().desktop || !IsVisibleTree(w)) return {};
+    if (!w || !WindowRegistry().desktop || !IsVisibleTree(w)) return {};
     Region r(clientOnly ? ClientRectScreen(w) : WindowRectScreen(w));
     r.Intersect(ScreenRect());
     if (clientOnly && (w->style & WS_CLIPCHILDREN))
         for (const Window* c : w->children)
             if (c->style & WS_VISIBLE) r.Subtract(WindowRectScreen(c));
-    for (const Window* a = w; a && a != R().desktop && !r.Empty(); a = a->parent) {
+    for (const Window* a = w; a && a != WindowRegistry().desktop && !r.Empty(); a = a->parent) {
         const Window* p = a->parent;
         if (!p) break;
-        if (p != R().desktop) r.Intersect(ClientRectScreen(p));
+        if (p != WindowRegistry().desktop) r.Intersect(ClientRectScreen(p));
         for (const Window* s : p->children) {
             if (s == a) break;
             if (s->style & WS_VISIBLE) r.Subtract(WindowRectScreen(s));
@@ -219,15 +219,15 @@ Region VisibleRegion(const Window* w, bool clientOnly) {
 
 Region DesktopVisibleRegion() {
     Region r(ScreenRect());
-    if (!R().desktop) return r;
-    for (const Window* t : R().desktop->children)
+    if (!WindowRegistry().desktop) return r;
+    for (const Window* t : WindowRegistry().desktop->children)
         if (t->style & WS_VISIBLE) r.Subtract(WindowRectScreen(t));
     return r;
 }
 
 Window* WindowAt(int x, int y, bool skipDisabledChildren) {
-    if (!R().desktop) return nullptr;
-    for (Window* t : R().desktop->children)
+    if (!WindowRegistry().desktop) return nullptr;
+    for (Window* t : WindowRegistry().desktop->children)
         if ((t->style & WS_VISIBLE) && WindowRectScreen(t).Contains(x, y))
             return Descend(t, x, y, skipDisabledChildren);
     return nullptr;

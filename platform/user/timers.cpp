@@ -27,7 +27,7 @@ struct Timers {
     UINT nextId = 1;
 };
 
-Timers& T() {
+Timers& TimerTable() {
     static Timers t;
     return t;
 }
@@ -41,7 +41,7 @@ std::uint64_t Interval(UINT ms) {
 }  // namespace
 
 void ListTimers(std::vector<LiveResource>& out) {
-    for (const Timer& t : T().list) {
+    for (const Timer& t : TimerTable().list) {
         char buf[96];
         std::snprintf(buf, sizeof buf, "id %u every %llu ms%s", static_cast<unsigned>(t.id),
                       static_cast<unsigned long long>(t.interval), t.proc ? " with a callback" : "");
@@ -52,10 +52,10 @@ void ListTimers(std::vector<LiveResource>& out) {
 namespace {
 
 UINT NewId() {
-    auto& list = T().list;
+    auto& list = TimerTable().list;
     for (;;) {
-        UINT id = T().nextId++;
-        if (T().nextId == 0) T().nextId = 1;
+        UINT id = TimerTable().nextId++;
+        if (TimerTable().nextId == 0) TimerTable().nextId = 1;
         if (id == 0) continue;
         if (std::none_of(list.begin(), list.end(), [&](const Timer& t) { return t.hwnd == 0 && t.id == id; }))
             return id;
@@ -66,7 +66,7 @@ UINT NewId() {
 
 void UpdateTimers() {
     std::uint64_t now = Now();
-    for (Timer& t : T().list) {
+    for (Timer& t : TimerTable().list) {
         if (now < t.due) continue;
         t.ready = true;
         t.due += ((now - t.due) / t.interval + 1) * t.interval;
@@ -76,17 +76,17 @@ void UpdateTimers() {
 std::uint64_t NextDue() {
     UpdateTimers();
     std::uint64_t due = UINT64_MAX;
-    for (const Timer& t : T().list) due = std::min(due, t.due);
+    for (const Timer& t : TimerTable().list) due = std::min(due, t.due);
     return due;
 }
 
 bool AnyTimerReady() {
-    const auto& list = T().list;
+    const auto& list = TimerTable().list;
     return std::any_of(list.begin(), list.end(), [](const Timer& t) { return t.ready; });
 }
 
 bool TakeTimer(HWND filter, MSG& msg, bool remove) {
-    for (Timer& t : T().list) {
+    for (Timer& t : TimerTable().list) {
         if (!t.ready || (filter && t.hwnd != filter)) continue;
         msg = MakeMessage(t.hwnd, WM_TIMER, t.id, reinterpret_cast<LPARAM>(t.proc));
         if (remove) t.ready = false;
@@ -96,16 +96,16 @@ bool TakeTimer(HWND filter, MSG& msg, bool remove) {
 }
 
 bool IsLiveTimer(HWND hwnd, UINT id, TIMERFN proc) {
-    const auto& list = T().list;
+    const auto& list = TimerTable().list;
     return std::any_of(list.begin(), list.end(),
                        [&](const Timer& t) { return t.hwnd == hwnd && t.id == id && t.proc == proc; });
 }
 
 void KillWindowTimers(HWND hwnd) {
-    std::erase_if(T().list, [&](const Timer& t) { return t.hwnd == hwnd; });
+    std::erase_if(TimerTable().list, [&](const Timer& t) { return t.hwnd == hwnd; });
 }
 
-void ResetTimers() { T() = Timers{}; }
+void ResetTimers() { TimerTable() = Timers{}; }
 
 }  // namespace w16::user
 
@@ -117,7 +117,7 @@ UINT WINAPI SetTimer(HWND hwnd, UINT idTimer, UINT uTimeout, TIMERFN tmprc) {
     if (ShouldFail("SetTimer")) return 0;
     std::uint64_t interval = Interval(uTimeout);
     std::uint64_t due = Now() + interval;
-    auto& list = T().list;
+    auto& list = TimerTable().list;
     if (hwnd) {
         // The same window and id: the timer starts over with the new interval.
         for (Timer& t : list)
@@ -137,7 +137,7 @@ UINT WINAPI SetTimer(HWND hwnd, UINT idTimer, UINT uTimeout, TIMERFN tmprc) {
 }
 
 BOOL WINAPI KillTimer(HWND hwnd, UINT idTimer) {
-    auto& list = T().list;
+    auto& list = TimerTable().list;
     auto it = std::find_if(list.begin(), list.end(), [&](const Timer& t) { return t.hwnd == hwnd && t.id == idTimer; });
     if (it == list.end()) return FALSE;
     list.erase(it);

@@ -19,7 +19,7 @@ struct Procs {
     std::vector<WNDPROC> list;
 };
 
-Procs& P() {
+Procs& ProcTokens() {
     static Procs p;
     return p;
 }
@@ -45,7 +45,7 @@ bool WriteExtra(Window* w, INT16 off, T v) {
 
 LONG ProcToken(WNDPROC proc) {
     if (!proc) return 0;
-    auto& list = P().list;
+    auto& list = ProcTokens().list;
     auto it = std::find(list.begin(), list.end(), proc);
     std::size_t i = static_cast<std::size_t>(it - list.begin());
     if (it == list.end()) list.push_back(proc);
@@ -56,8 +56,8 @@ WNDPROC ProcFromToken(LONG token) {
     auto v = static_cast<std::uint32_t>(token);
     if ((v & 0xFFFF0000u) != kTokenTag) return nullptr;
     std::size_t i = v & 0xFFFFu;
-    if (i == 0 || i > P().list.size()) return nullptr;
-    return P().list[i - 1];
+    if (i == 0 || i > ProcTokens().list.size()) return nullptr;
+    return ProcTokens().list[i - 1];
 }
 
 WNDPROC ResolveProc(WNDPROC proc) {

@@ -28,16 +28,16 @@ struct State {
     UINT blink = kDefaultBlink;
 };
 
-State& S() {
+State& CaretState() {
     static State s;
     return s;
 }
 
 bool OnNow() {
-    const Caret& c = S().caret;
+    const Caret& c = CaretState().caret;
     if (!c.hwnd || c.hideCount > 0 || !IsWindowVisible(c.hwnd)) return false;
     std::uint64_t elapsed = Now() - std::min(Now(), c.phaseStart);
-    return (elapsed / std::max<UINT>(1, S().blink)) % 2 == 0;
+    return (elapsed / std::max<UINT>(1, CaretState().blink)) % 2 == 0;
 }
 
 void Repaint(const Caret& c) {
@@ -47,7 +47,7 @@ void Repaint(const Caret& c) {
 // After any change: the owner repaints where the caret was and where it is
 // when what shows there is no longer right.
 void Sync() {
-    Caret& c = S().caret;
+    Caret& c = CaretState().caret;
     bool on = OnNow();
     if (on != c.drawn) {
         c.drawn = on;
@@ -57,7 +57,7 @@ void Sync() {
 
 // The caret as it was is taken off the screen before it changes.
 void Lift() {
-    Caret& c = S().caret;
+    Caret& c = CaretState().caret;
     if (c.drawn) Repaint(c);
     c.drawn = false;
 }
@@ -65,37 +65,37 @@ void Lift() {
 }  // namespace
 
 void UpdateBlink() {
-    if (S().caret.hwnd) Sync();
+    if (CaretState().caret.hwnd) Sync();
 }
 
 std::uint64_t NextBlink() {
-    const Caret& c = S().caret;
+    const Caret& c = CaretState().caret;
     if (!c.hwnd || c.hideCount > 0) return UINT64_MAX;
-    std::uint64_t period = std::max<UINT>(1, S().blink);
+    std::uint64_t period = std::max<UINT>(1, CaretState().blink);
     std::uint64_t now = Now();
     std::uint64_t start = std::min(now, c.phaseStart);
     return start + ((now - start) / period + 1) * period;
 }
 
 void PaintInto(HWND hwnd, HDC hdc) {
-    const Caret& c = S().caret;
+    const Caret& c = CaretState().caret;
     if (c.hwnd != hwnd || !c.drawn) return;
     PatBlt(hdc, c.rc.left, c.rc.top, static_cast<INT16>(c.rc.right - c.rc.left),
            static_cast<INT16>(c.rc.bottom - c.rc.top), DSTINVERT);
 }
 
 void ForgetWindow(HWND hwnd) {
-    if (S().caret.hwnd == hwnd) S().caret = Caret{};
+    if (CaretState().caret.hwnd == hwnd) CaretState().caret = Caret{};
 }
 
-void Reset() { S() = State{}; }
+void Reset() { CaretState() = State{}; }
 
 }  // namespace w16::user::caret
 
 namespace w16::sys {
 
 CaretInfo Caret() {
-    const user::caret::Caret& c = user::caret::S().caret;
+    const user::caret::Caret& c = user::caret::CaretState().caret;
     return {c.hwnd, c.rc, c.hwnd != 0 && c.hideCount == 0, c.drawn};
 }
 
@@ -109,7 +109,7 @@ using namespace w16::user::caret;
 void WINAPI CreateCaret(HWND hwnd, HBITMAP /*hbmp*/, INT16 nWidth, INT16 nHeight) {
     if (!IsWindow(hwnd)) return;
     DestroyCaret();
-    Caret& c = S().caret;
+    Caret& c = CaretState().caret;
     c.hwnd = hwnd;
     INT16 w = nWidth > 0 ? nWidth : GetSystemMetrics(SM_CXBORDER);
     INT16 h = nHeight > 0 ? nHeight : GetSystemMetrics(SM_CYBORDER);
@@ -121,25 +121,25 @@ void WINAPI CreateCaret(HWND hwnd, HBITMAP /*hbmp*/, INT16 nWidth, INT16 nHeight
 
 void WINAPI DestroyCaret(void) {
     Lift();
-    S().caret = Caret{};
+    CaretState().caret = Caret{};
 }
 
 void WINAPI ShowCaret(HWND hwnd) {
-    Caret& c = S().caret;
+    Caret& c = CaretState().caret;
     if (!c.hwnd || (hwnd && hwnd != c.hwnd) || c.hideCount == 0) return;
     if (--c.hideCount == 0) c.phaseStart = Now();
     Sync();
 }
 
 void WINAPI HideCaret(HWND hwnd) {
-    Caret& c = S().caret;
+    Caret& c = CaretState().caret;
     if (!c.hwnd || (hwnd && hwnd != c.hwnd)) return;
     c.hideCount++;
     Sync();
 }
 
 void WINAPI SetCaretPos(INT16 x, INT16 y) {
-    Caret& c = S().caret;
+    Caret& c = CaretState().caret;
     if (!c.hwnd) return;
     if (c.rc.left == x && c.rc.top == y) return;
     Lift();
@@ -152,14 +152,14 @@ void WINAPI SetCaretPos(INT16 x, INT16 y) {
 
 void WINAPI GetCaretPos(POINT FAR* lppt) {
     if (!lppt) return;
-    const Caret& c = S().caret;
+    const Caret& c = CaretState().caret;
     *lppt = {c.rc.left, c.rc.top};
 }
 
 void WINAPI SetCaretBlinkTime(UINT uMSeconds) {
-    S().blink = std::max<UINT>(1, uMSeconds);
-    S().caret.phaseStart = Now();
+    CaretState().blink = std::max<UINT>(1, uMSeconds);
+    CaretState().caret.phaseStart = Now();
     UpdateBlink();
 }
 
-UINT WINAPI GetCaretBlinkTime(void) { return S().blink; }
+UINT WINAPI GetCaretBlinkTime(void) { return CaretState().blink; }

@@ -20,27 +20,27 @@ struct Clipboard {
     HGLOBAL handedOut = 0;  // the block of the last GetClipboardData
 };
 
-Clipboard& C() {
+Clipboard& TheClipboard() {
     static Clipboard c;
     return c;
 }
 
 void FreeHandedOut() {
-    if (C().handedOut) GlobalFree(C().handedOut);
-    C().handedOut = 0;
+    if (TheClipboard().handedOut) GlobalFree(TheClipboard().handedOut);
+    TheClipboard().handedOut = 0;
 }
 
 }  // namespace
 
-bool HasText() { return C().text.has_value(); }
+bool HasText() { return TheClipboard().text.has_value(); }
 
-std::string Text() { return C().text.value_or(std::string()); }
+std::string Text() { return TheClipboard().text.value_or(std::string()); }
 
-void SetText(std::string_view text) { C().text = std::string(text); }
+void SetText(std::string_view text) { TheClipboard().text = std::string(text); }
 
 void Reset() {
     FreeHandedOut();
-    C() = Clipboard{};
+    TheClipboard() = Clipboard{};
 }
 
 }  // namespace w16::user::clipboard
@@ -48,50 +48,50 @@ void Reset() {
 using namespace w16::user::clipboard;
 
 BOOL WINAPI OpenClipboard(HWND hwnd) {
-    if (C().open) return FALSE;
-    C().open = true;
-    C().openedBy = hwnd;
+    if (TheClipboard().open) return FALSE;
+    TheClipboard().open = true;
+    TheClipboard().openedBy = hwnd;
     return TRUE;
 }
 
 BOOL WINAPI CloseClipboard(void) {
-    if (!C().open) return FALSE;
+    if (!TheClipboard().open) return FALSE;
     FreeHandedOut();
-    C().open = false;
-    C().openedBy = 0;
+    TheClipboard().open = false;
+    TheClipboard().openedBy = 0;
     return TRUE;
 }
 
 BOOL WINAPI EmptyClipboard(void) {
-    if (!C().open) return FALSE;
+    if (!TheClipboard().open) return FALSE;
     FreeHandedOut();
-    C().text.reset();
+    TheClipboard().text.reset();
     return TRUE;
 }
 
 HANDLE WINAPI SetClipboardData(UINT uFormat, HANDLE hData) {
-    if (!C().open || uFormat != CF_TEXT || !hData) return 0;
+    if (!TheClipboard().open || uFormat != CF_TEXT || !hData) return 0;
     const char* p = static_cast<const char*>(GlobalLock(hData));
     if (!p) return 0;
     std::size_t n = strnlen(p, GlobalSize(hData));
-    C().text = std::string(p, n);
+    TheClipboard().text = std::string(p, n);
     GlobalUnlock(hData);
     GlobalFree(hData);
     return hData;
 }
 
 HANDLE WINAPI GetClipboardData(UINT uFormat) {
-    if (!C().open || uFormat != CF_TEXT || !C().text) return 0;
+    if (!TheClipboard().open || uFormat != CF_TEXT || !TheClipboard().text) return 0;
     FreeHandedOut();
-    const std::string& t = *C().text;
+    const std::string& t = *TheClipboard().text;
     HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, static_cast<DWORD>(t.size() + 1));
     if (!h) return 0;
     if (char* p = static_cast<char*>(GlobalLock(h))) {
         std::memcpy(p, t.c_str(), t.size() + 1);
         GlobalUnlock(h);
     }
-    C().handedOut = h;
+    TheClipboard().handedOut = h;
     return h;
 }
 
-BOOL WINAPI IsClipboardFormatAvailable(UINT uFormat) { return uFormat == CF_TEXT && C().text.has_value(); }
+BOOL WINAPI IsClipboardFormatAvailable(UINT uFormat) { return uFormat == CF_TEXT && TheClipboard().text.has_value(); }

@@ -51,7 +51,7 @@ struct Viewer {
     POINT pointer{};  // where the pointer is while it is held
 };
 
-Viewer& V() {
+Viewer& TheViewer() {
     static Viewer v;
     return v;
 }
@@ -60,7 +60,7 @@ HBRUSH SysBrush(int colour) { return static_cast<HBRUSH>(colour + 1); }
 
 Rect Client() {
     RECT rc{};
-    GetClientRect(V().hwnd, &rc);
+    GetClientRect(TheViewer().hwnd, &rc);
     return Rect::From(rc);
 }
 Rect TextArea() {
@@ -72,14 +72,14 @@ Rect ScrollArea() {
     return {std::max(0, c.right - kScrollWidth), kBarHeight, c.right, c.bottom};
 }
 
-int HeightOf(const Line& l) { return l.title ? V().titleHeight : V().lineHeight; }
+int HeightOf(const Line& l) { return l.title ? TheViewer().titleHeight : TheViewer().lineHeight; }
 int Available() { return std::max(0, TextArea().Height() - 2 * kMargin); }
 
 int VisibleFrom(int top) {
     int sum = 0, n = 0;
-    for (std::size_t i = static_cast<std::size_t>(top); i < V().lines.size(); ++i) {
-        if (sum + HeightOf(V().lines[i]) > Available()) break;
-        sum += HeightOf(V().lines[i]);
+    for (std::size_t i = static_cast<std::size_t>(top); i < TheViewer().lines.size(); ++i) {
+        if (sum + HeightOf(TheViewer().lines[i]) > Available()) break;
+        sum += HeightOf(TheViewer().lines[i]);
         ++n;
     }
     return n;
@@ -88,9 +88,9 @@ int VisibleFrom(int top) {
 // The first line at which the rest of the text fits.
 int MaxTop() {
     int sum = 0;
-    int t = static_cast<int>(V().lines.size());
-    while (t > 0 && sum + HeightOf(V().lines[static_cast<std::size_t>(t - 1)]) <= Available())
-        sum += HeightOf(V().lines[static_cast<std::size_t>(--t)]);
+    int t = static_cast<int>(TheViewer().lines.size());
+    while (t > 0 && sum + HeightOf(TheViewer().lines[static_cast<std::size_t>(t - 1)]) <= Available())
+        sum += HeightOf(TheViewer().lines[static_cast<std::size_t>(--t)]);
     return t;
 }
 
@@ -133,7 +133,7 @@ int FontHeight(HDC hdc, HFONT font) {
 }
 
 void Relayout() {
-    Viewer& v = V();
+    Viewer& v = TheViewer();
     v.lines.clear();
     HDC hdc = GetDC(v.hwnd);
     if (!hdc) return;
@@ -161,12 +161,12 @@ void Relayout() {
 
 void SetTop(int top) {
     top = std::clamp(top, 0, MaxTop());
-    if (top == V().top) return;
-    V().top = top;
-    InvalidateRect(V().hwnd, nullptr, FALSE);
+    if (top == TheViewer().top) return;
+    TheViewer().top = top;
+    InvalidateRect(TheViewer().hwnd, nullptr, FALSE);
 }
 
-int PageLines() { return std::max(1, VisibleFrom(V().top) - 1); }
+int PageLines() { return std::max(1, VisibleFrom(TheViewer().top) - 1); }
 
 // ------------------------------------------------------------ painting
 
@@ -213,7 +213,7 @@ Rect Thumb() {
     int troughTop = s.top + kArrowHeight - 1, troughBottom = s.bottom - kArrowHeight + 1;
     int room = troughBottom - troughTop - kThumbHeight;
     if (maxTop <= 0 || room < 0) return {};
-    int y = troughTop + room * V().top / maxTop;
+    int y = troughTop + room * TheViewer().top / maxTop;
     return {s.left, y, s.right, y + kThumbHeight};
 }
 
@@ -231,7 +231,7 @@ void PaintScrollBar(HDC hdc) {
 }
 
 void PaintText(HDC hdc) {
-    Viewer& v = V();
+    Viewer& v = TheViewer();
     Rect a = TextArea();
     RECT rc = a.ToRECT();
     FillRect(hdc, &rc, SysBrush(COLOR_WINDOW));
@@ -276,10 +276,10 @@ Part PartAt(int x, int y) {
 
 void Step(Part part) {
     switch (part) {
-    case Part::LineUp: SetTop(V().top - 1); break;
-    case Part::LineDown: SetTop(V().top + 1); break;
-    case Part::PageUp: SetTop(V().top - PageLines()); break;
-    case Part::PageDown: SetTop(V().top + PageLines()); break;
+    case Part::LineUp: SetTop(TheViewer().top - 1); break;
+    case Part::LineDown: SetTop(TheViewer().top + 1); break;
+    case Part::PageUp: SetTop(TheViewer().top - PageLines()); break;
+    case Part::PageDown: SetTop(TheViewer().top + PageLines()); break;
     default: break;
     }
 }
@@ -289,28 +289,28 @@ void Step(Part part) {
 void OnScrollBarPress(int x, int y) {
     Part part = PartAt(x, y);
     if (part == Part::None) return;
-    SetCapture(V().hwnd);
+    SetCapture(TheViewer().hwnd);
     if (part == Part::Thumb) {
-        V().dragging = true;
-        V().dragGrab = y - Thumb().top;
+        TheViewer().dragging = true;
+        TheViewer().dragGrab = y - Thumb().top;
         return;
     }
-    V().held = part;
-    V().pointer = {static_cast<INT16>(x), static_cast<INT16>(y)};
+    TheViewer().held = part;
+    TheViewer().pointer = {static_cast<INT16>(x), static_cast<INT16>(y)};
     Step(part);
-    SetTimer(V().hwnd, kRepeatTimer, kRepeatDelay, nullptr);
+    SetTimer(TheViewer().hwnd, kRepeatTimer, kRepeatDelay, nullptr);
 }
 
 void OnRepeat() {
-    SetTimer(V().hwnd, kRepeatTimer, kRepeatRate, nullptr);
-    if (PartAt(V().pointer.x, V().pointer.y) == V().held) Step(V().held);
+    SetTimer(TheViewer().hwnd, kRepeatTimer, kRepeatRate, nullptr);
+    if (PartAt(TheViewer().pointer.x, TheViewer().pointer.y) == TheViewer().held) Step(TheViewer().held);
 }
 
 void EndPress() {
-    if (V().held != Part::None) KillTimer(V().hwnd, kRepeatTimer);
-    if (V().dragging || V().held != Part::None) ReleaseCapture();
-    V().dragging = false;
-    V().held = Part::None;
+    if (TheViewer().held != Part::None) KillTimer(TheViewer().hwnd, kRepeatTimer);
+    if (TheViewer().dragging || TheViewer().held != Part::None) ReleaseCapture();
+    TheViewer().dragging = false;
+    TheViewer().held = Part::None;
 }
 
 void OnThumbDrag(int y) {
@@ -318,16 +318,16 @@ void OnThumbDrag(int y) {
     int troughTop = s.top + kArrowHeight - 1;
     int room = s.Height() - 2 * kArrowHeight + 2 - kThumbHeight;
     if (room <= 0) return;
-    int pos = std::clamp(y - V().dragGrab - troughTop, 0, room);
+    int pos = std::clamp(y - TheViewer().dragGrab - troughTop, 0, room);
     SetTop((pos * MaxTop() + room / 2) / room);
 }
 
 bool OnKey(WPARAM vk) {
     switch (vk) {
-    case VK_UP: SetTop(V().top - 1); return true;
-    case VK_DOWN: SetTop(V().top + 1); return true;
-    case VK_PRIOR: SetTop(V().top - PageLines()); return true;
-    case VK_NEXT: SetTop(V().top + PageLines()); return true;
+    case VK_UP: SetTop(TheViewer().top - 1); return true;
+    case VK_DOWN: SetTop(TheViewer().top + 1); return true;
+    case VK_PRIOR: SetTop(TheViewer().top - PageLines()); return true;
+    case VK_NEXT: SetTop(TheViewer().top + PageLines()); return true;
     case VK_HOME: SetTop(0); return true;
     case VK_END: SetTop(MaxTop()); return true;
     default: return false;
@@ -335,7 +335,7 @@ bool OnKey(WPARAM vk) {
 }
 
 void Forget() {
-    Viewer& v = V();
+    Viewer& v = TheViewer();
     for (HFONT* f : {&v.titleFont, &v.textFont, &v.buttonFont})
         if (*f) {
             DeleteObject(*f);
@@ -345,7 +345,7 @@ void Forget() {
 }
 
 LRESULT CALLBACK ViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (hwnd != V().hwnd) return DefWindowProc(hwnd, msg, wParam, lParam);
+    if (hwnd != TheViewer().hwnd) return DefWindowProc(hwnd, msg, wParam, lParam);
     switch (msg) {
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: {
@@ -368,7 +368,7 @@ LRESULT CALLBACK ViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_MOUSEWHEEL: {
         int delta = static_cast<INT16>(wParam);
-        SetTop(V().top - delta * kWheelLines / kWheelNotch);
+        SetTop(TheViewer().top - delta * kWheelLines / kWheelNotch);
         return 0;
     }
     case WM_LBUTTONDOWN: {
@@ -378,11 +378,11 @@ LRESULT CALLBACK ViewerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_MOUSEMOVE:
-        if (V().dragging) OnThumbDrag(static_cast<INT16>(HIWORD(lParam)));
-        V().pointer = {static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
+        if (TheViewer().dragging) OnThumbDrag(static_cast<INT16>(HIWORD(lParam)));
+        TheViewer().pointer = {static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
         return 0;
     case WM_TIMER:
-        if (wParam == kRepeatTimer && V().held != Part::None) OnRepeat();
+        if (wParam == kRepeatTimer && TheViewer().held != Part::None) OnRepeat();
         return 0;
     case WM_LBUTTONUP: EndPress(); return 0;
     case WM_COMMAND:
@@ -408,7 +408,7 @@ bool Create() {
     if (!RegisterSystemClass(wc)) return false;
     int w = std::min(480, ScreenWidth() - 16), h = std::min(360, ScreenHeight() - 16);
     int x = std::max(0, ScreenWidth() - w - 8), y = 8;
-    Viewer& v = V();
+    Viewer& v = TheViewer();
     v.titleFont = Font(16, FW_BOLD);
     v.textFont = Font(13, FW_NORMAL);
     v.buttonFont = Font(11, FW_BOLD);
@@ -431,8 +431,8 @@ bool Create() {
 }  // namespace
 
 bool ShowHelpPage(const Page& page) {
-    if (!V().hwnd && !Create()) return false;
-    Viewer& v = V();
+    if (!TheViewer().hwnd && !Create()) return false;
+    Viewer& v = TheViewer();
     v.page = page;
     v.top = 0;
     v.dragging = false;
@@ -441,26 +441,26 @@ bool ShowHelpPage(const Page& page) {
     Relayout();
     InvalidateRect(v.hwnd, nullptr, FALSE);
     ShowWindow(v.hwnd, SW_SHOWNORMAL);
-    if (V().hwnd && GetActiveWindow() != V().hwnd) SetActiveWindow(V().hwnd);
-    return V().hwnd != 0;
+    if (TheViewer().hwnd && GetActiveWindow() != TheViewer().hwnd) SetActiveWindow(TheViewer().hwnd);
+    return TheViewer().hwnd != 0;
 }
 
 void CloseHelpViewer() {
-    if (V().hwnd) DestroyWindow(V().hwnd);
+    if (TheViewer().hwnd) DestroyWindow(TheViewer().hwnd);
 }
 
 void ResetHelpViewer() { Forget(); }
 
-HWND HelpViewerWindow() { return IsWindow(V().hwnd) ? V().hwnd : 0; }
+HWND HelpViewerWindow() { return IsWindow(TheViewer().hwnd) ? TheViewer().hwnd : 0; }
 
 ViewerState HelpViewerState() {
     ViewerState s;
     if (!HelpViewerWindow()) return s;
-    s.hwnd = V().hwnd;
-    s.page = V().page;
-    for (const Line& l : V().lines) s.lines.push_back(l.bullet ? "- " + l.text : l.text);
-    s.topLine = V().top;
-    s.visibleLines = VisibleFrom(V().top);
+    s.hwnd = TheViewer().hwnd;
+    s.page = TheViewer().page;
+    for (const Line& l : TheViewer().lines) s.lines.push_back(l.bullet ? "- " + l.text : l.text);
+    s.topLine = TheViewer().top;
+    s.visibleLines = VisibleFrom(TheViewer().top);
     s.maxTopLine = MaxTop();
     return s;
 }

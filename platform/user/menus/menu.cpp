@@ -15,7 +15,7 @@ struct Menus {
     std::map<HWND, std::unique_ptr<Menu>> own;  // by the window they belong to
 };
 
-Menus& M() {
+Menus& MenuTable() {
     static Menus m;
     return m;
 }
@@ -48,8 +48,8 @@ MenuItem* FindItem(Menu& m, UINT item, UINT flags) {
 }  // namespace
 
 Menu CurrentSystemMenu(HWND hwnd) {
-    auto it = M().own.find(hwnd);
-    if (it != M().own.end() && it->second) return *it->second;
+    auto it = MenuTable().own.find(hwnd);
+    if (it != MenuTable().own.end() && it->second) return *it->second;
     Menu m;
     m.owner = hwnd;
     m.items = StandardItems();
@@ -63,15 +63,15 @@ bool IsChoosable(const Menu& m, UINT id) {
 }
 
 void ForgetMenusOf(HWND hwnd) {
-    auto it = M().own.find(hwnd);
-    if (it == M().own.end()) return;
+    auto it = MenuTable().own.find(hwnd);
+    if (it == MenuTable().own.end()) return;
     Free(it->second);
-    M().own.erase(it);
+    MenuTable().own.erase(it);
 }
 
 void ResetMenus() {
-    for (auto& [h, m] : M().own) Free(m);
-    M().own.clear();
+    for (auto& [h, m] : MenuTable().own) Free(m);
+    MenuTable().own.clear();
 }
 
 }  // namespace w16::user
@@ -86,14 +86,14 @@ HMENU WINAPI GetSystemMenu(HWND hwnd, BOOL fRevert) {
         ForgetMenusOf(hwnd);
         return 0;
     }
-    auto& slot = M().own[hwnd];
+    auto& slot = MenuTable().own[hwnd];
     if (!slot) {
         auto m = std::make_unique<Menu>();
         m->owner = hwnd;
         m->items = StandardItems();
         m->handle = AllocHandle(HandleKind::Menu, m.get());
         if (!m->handle) {
-            M().own.erase(hwnd);
+            MenuTable().own.erase(hwnd);
             return 0;
         }
         slot = std::move(m);
