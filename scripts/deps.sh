@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-dejavu-core  # a face besides the pinned one, for the tests that hide it
   clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps
+  dpkg-dev man-db  # the install test: cpack's dependency list, man -l
 )
 if [[ "${1:-}" == "--run-only" ]]; then
   PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgif-dev libpng-dev

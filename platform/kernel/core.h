@@ -127,8 +127,9 @@ HINSTANCE GetTaskModule();
 // Where the platform library itself lives; also searched by LoadLibrary.
 std::string PlatformLibraryDir();
 // Where the platform's own data files (the system help file) are
-// installed: share/zorbel beside the library's folder, so build/share/zorbel
-// in the build tree and PREFIX/share/zorbel for a library in PREFIX/lib.
+// installed: build/share/zorbel beside the library's folder build/bin in the
+// build tree, PREFIX/share/zorbel for the library installed in
+// PREFIX/lib/zorbel.
 std::string PlatformDataDir();
 
 // A resource of a module as the resource table holds it.

@@ -203,9 +203,17 @@ std::string PlatformLibraryDir() {
     return slash == 0 ? "/" : file.substr(0, slash);
 }
 
+// In the build tree the data is in build/share/zorbel beside build/bin;
+// installed, the build names the way from the library's folder to the data
+// (W16_DATA_FROM_LIBRARY, from dist/install.cmake).
+
 std::string PlatformDataDir() {
     std::string lib = PlatformLibraryDir();
-    return lib.empty() ? std::string() : lib + "/../share/zorbel";
+    if (lib.empty()) return {};
+    std::string buildTree = lib + "/../share/zorbel";
+    struct stat st;
+    if (stat(buildTree.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return buildTree;
+    return lib + "/" W16_DATA_FROM_LIBRARY;
 }
 
 const W16RESOURCE* FindModuleResource(HINSTANCE hInstance, LPCSTR lpszName, LPCSTR lpszType) {

@@ -44,6 +44,17 @@ std::string LauncherFolder() {
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
+// The module beside the launcher in the build tree; installed, the launcher
+// is in PREFIX/bin and the module in PREFIX/lib/zorbel, a way the build
+// names (ZORBEL_MODULE_FROM_LAUNCHER, from dist/install.cmake).
+std::string DefaultModulePath() {
+    std::string folder = LauncherFolder();
+    std::string besideLauncher = folder + "/zorbel.scr";
+    if (access(besideLauncher.c_str(), F_OK) == 0)
+        return besideLauncher;
+    return folder + "/" ZORBEL_MODULE_FROM_LAUNCHER "/zorbel.scr";
+}
+
 bool HaveDisplayEnvironment() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
@@ -154,7 +165,7 @@ int main(int argc, char** argv) {
     SetClockMode(window ? ClockMode::Real : ClockMode::Virtual, opt.startTicks);
     SetTimerResolution(opt.timerResolution);
 
-    std::string modulePath = opt.modulePath.empty() ? LauncherFolder() + "/zorbel.scr" : opt.modulePath;
+    std::string modulePath = opt.modulePath.empty() ? DefaultModulePath() : opt.modulePath;
     HINSTANCE hInstance = start::LoadTaskModule(modulePath, error);
     if (!hInstance)
         return Fail(kExitCannotStart, error);
