@@ -34,6 +34,7 @@
 #define IDS_NO_HELP_TEXT 1008
 #define IDS_HELP_FILE 1009
 #define IDS_NOT_SAVED_TEXT 1010
+#define IDS_SAVE_FAILED_TEXT 1011 /* the configuration dialog's failed write */
 
 /* Resource ids */
 #define ID_APP_ICON 100
@@ -56,6 +57,12 @@
 
 /* The help topic of the change-password dialog in szHelpFile */
 #define HELP_CONTEXT_PASSWORD 9000
+
+/* Controls of the configuration dialog */
+#define IDC_PASSWORD_PROTECTED 100
+#define IDC_SET_PASSWORD 101
+#define IDC_CLEAR_SCREEN 103
+#define IDC_ABOUT 104
 
 /* Host globals, one set for the whole module */
 extern HINSTANCE hMainInstance;

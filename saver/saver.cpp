@@ -6,7 +6,8 @@
 #include "host/host.h"
 #include "saver/saver.h"
 
-static const char szClearKey[] = "Clear";
+/* The key of the Clear setting is fixed here, not in the string table. */
+const char szClearKey[] = "Clear";
 
 static UINT wTimerId;
 static LPCRAWLERSTATE lpCrawlerState;

@@ -28,6 +28,7 @@ typedef struct tagCRAWLERSTATE {
 } CRAWLERSTATE, FAR *LPCRAWLERSTATE;
 
 /* Settings and lifecycle */
+extern const char szClearKey[];
 void InitSaver(void);
 void ExitSaver(void);
 void SetCrawlerState(LPCRAWLERSTATE lpState);
@@ -37,6 +38,10 @@ LPCRAWLERSTATE GetCrawlerState(void);
 void CreateCrawlers(HINSTANCE hInstance, HWND hwnd, BOOL fConfig);
 UINT AnimateCrawlers(void);
 void DestroyCrawlers(HINSTANCE hInstance, HWND hwnd, BOOL fConfig);
+
+/* The configuration dialog */
+BOOL ConfigureDialogDefault(HWND hDlg, UINT msg, WPARAM wParam, LPARAM lParam);
+BOOL WriteProfileUnsigned(LPCSTR lpszSection, LPCSTR lpszKey, UINT wValue, LPCSTR lpszFile);
 
 /* The saver's random generator */
 void SeedCrawlerRandom(WORD wSeed);

@@ -289,6 +289,7 @@ W16API void WINAPI FreeProcInstance(FARPROC lpProc);
 /* Libraries: found by file name in the calling module's folder and the
  * platform's library folder, never in the current directory. A result of
  * 32 or less is an error code: 2 file not found, 11 not a module. */
+#define HINSTANCE_ERROR 32
 W16API HINSTANCE WINAPI LoadLibrary(LPCSTR lpszLibFileName);
 W16API void WINAPI FreeLibrary(HINSTANCE hinst);
 /* By name, or by ordinal given as MAKEINTRESOURCE(ordinal). */
