@@ -280,4 +280,34 @@ TEST(ConfigureDialog, AboutWithoutTheLibraryDisablesTheButton)
     EXPECT_EQ(s->Join(), 1);
 }
 
+// Settings that cannot be stored are reported, and the dialog stays so
+// that the user can try again or cancel. A control.ini that is a folder
+// can be neither read nor written by anyone, root included.
+TEST(ConfigureDialog, FailedWriteOnOkIsReportedAndTheDialogStays)
+{
+    Session s(SaverOptions("/c"));
+    std::filesystem::create_directories(std::filesystem::path(s.WindowsDir()) / "control.ini");
+    s.Start();
+    HWND dlg = ConfigureDialog(s);
+    ASSERT_NE(dlg, 0);
+    s.Key(VK_RETURN);
+    auto box = s.FindMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(s.MessageText(box->hwnd),
+              "The settings could not be saved.\n\nCheck that control.ini can be written, and then try again.");
+    EXPECT_EQ(s.Text(box->hwnd), "Zorbel");
+    EXPECT_FALSE(s.Enabled(dlg)) << "the message box is owned by the dialog";
+    s.Key(VK_RETURN);
+    EXPECT_FALSE(s.FindMessageBox());
+    EXPECT_EQ(ConfigureDialog(s), dlg) << "the dialog stays open";
+    EXPECT_FALSE(s.Finished());
+
+    // Once the file can be written, the next OK stores and ends.
+    std::filesystem::remove(std::filesystem::path(s.WindowsDir()) / "control.ini");
+    s.PressButton(dlg, IDOK);
+    EXPECT_FALSE(s.FindMessageBox());
+    EXPECT_EQ(s.Join(), 1);
+    EXPECT_EQ(ReadControlIni(s), SaverSettings("PWProtected=0\nClear=1\n"));
+}
+
 }  // namespace
