@@ -213,6 +213,48 @@ TEST(ConfigureDialog, SetPasswordRunsTheChangePasswordDialogOverIt)
     EXPECT_EQ(s->Join(), 1);
 }
 
+// A password set with Set Password is stored by the change-password
+// dialog: cancelling the settings afterwards keeps it, and the protected
+// saver then asks for exactly that one.
+TEST(ConfigureDialog, PasswordSetThenCancelledStaysSet)
+{
+    std::string ini;
+    {
+        auto s = StartSession(SaverOptions("/c"), SaverSettings("PWProtected=1\n"));
+        HWND dlg = ConfigureDialog(*s);
+        ASSERT_NE(dlg, 0);
+        s->PressButton(dlg, kSetPassword);
+        ASSERT_TRUE(s->FindDialog(kChangePasswordDialog));
+        s->Type("Crawl");  // the New Password field has the focus
+        s->Key(VK_TAB);
+        s->Type("crawl");  // letter case does not count
+        s->Key(VK_RETURN);
+        EXPECT_FALSE(s->FindDialog(kChangePasswordDialog));
+        EXPECT_EQ(s->FocusId(), IDOK);
+        s->PressButton(dlg, IDCANCEL);
+        EXPECT_EQ(s->Join(), 1);
+        ini = ReadControlIni(*s);
+    }
+    EXPECT_NE(ini.find("[ScreenSaver]\nPassword="), std::string::npos) << ini;
+    EXPECT_NE(ini.find("PWProtected=1"), std::string::npos) << ini;
+
+    auto s = StartSession(SaverOptions("/s"), ini);
+    ASSERT_NE(spine::SaverWindow(*s), 0);
+    constexpr WORD kGetPassword = 2001, kInvalidPassword = 2002;
+    s->Key(VK_SPACE);
+    ASSERT_TRUE(s->FindDialog(kGetPassword));
+    s->Type("crawler");
+    s->Key(VK_RETURN);
+    ASSERT_TRUE(s->FindDialog(kInvalidPassword)) << "a wrong password is reported";
+    s->Key(VK_RETURN);
+    EXPECT_FALSE(s->Finished());
+    s->Key(VK_SPACE);
+    ASSERT_TRUE(s->FindDialog(kGetPassword));
+    s->Type("CRAWL");
+    s->Key(VK_RETURN);
+    EXPECT_EQ(s->Join(), 0);
+}
+
 // Without a procedure instance for the change-password dialog the click
 // does nothing: no dialog, and the focus stays on the button. WinMain made
 // the hook's and the dialog's instances already.
