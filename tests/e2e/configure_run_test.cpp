@@ -63,4 +63,29 @@ TEST_F(ConfigureRun, KeyboardAloneSetsEverything)
     EXPECT_EQ(last_.err, "");
 }
 
+// The mouse alone, on the 1024x768 headless screen: the password set
+// through Set Password stays when the settings are then cancelled.
+TEST_F(ConfigureRun, MouseSetsAPasswordThatCancelKeeps)
+{
+    launcher_test::WriteFile(box_.Path("windows/control.ini"), "[Screen Saver.Zorbel]\nPWProtected=1\n");
+    const std::string input =
+        "300 click left 397 288\n"  // Set Password...
+        "600 click left 375 221\n"  // New Password
+        "700 type mole\n"
+        "900 click left 375 250\n"  // Retype New Password
+        "1000 type mole\n"
+        "1200 click left 224 282\n" // its OK
+        "1500 click left 400 241\n" // About...
+        "2000 click left 318 272\n" // the About box's OK
+        "2300 click left 400 203\n";// Cancel
+    ASSERT_EQ(Run(input, {"--record", box_.Path("mouse.gif"), "/c"}), 1) << last_.err;
+    std::string ini = ControlIni();
+    EXPECT_NE(ini.find("[ScreenSaver]\nPassword="), std::string::npos) << ini;
+    EXPECT_NE(ini.find("[Screen Saver.Zorbel]\nPWProtected=1\n"), std::string::npos) << ini;
+    EXPECT_EQ(ini.find("Clear="), std::string::npos) << "Cancel wrote nothing: " << ini;
+
+    const std::string right = "300 key SPACE\n600 type mole\n900 key RETURN\n";
+    EXPECT_EQ(Run(right, {"/s"}), 0) << last_.err;
+}
+
 }  // namespace
