@@ -10,7 +10,7 @@ namespace {
 
 using launcher_test::Sandbox;
 
-class ConfigureRun : public ::testing::Test {
+class ConfigureWholeRun : public ::testing::Test {
 protected:
     void SetUp() override { box_.SetEnv("XDG_CONFIG_HOME", box_.Path("config")); }
 
@@ -34,7 +34,7 @@ protected:
 // (a first password: New and Retype, then Enter), Tab reaches About past
 // OK, which has no tab stop, Space presses it, and Enter on the check box
 // reaches OK.
-TEST_F(ConfigureRun, KeyboardAloneSetsEverything)
+TEST_F(ConfigureWholeRun, KeyboardAloneSetsEverything)
 {
     const std::string input =
         "300 key ALT+C\n"
@@ -65,7 +65,7 @@ TEST_F(ConfigureRun, KeyboardAloneSetsEverything)
 
 // The mouse alone, on the 1024x768 headless screen: the password set
 // through Set Password stays when the settings are then cancelled.
-TEST_F(ConfigureRun, MouseSetsAPasswordThatCancelKeeps)
+TEST_F(ConfigureWholeRun, MouseSetsAPasswordThatCancelKeeps)
 {
     launcher_test::WriteFile(box_.Path("windows/control.ini"), "[Screen Saver.Zorbel]\nPWProtected=1\n");
     const std::string input =

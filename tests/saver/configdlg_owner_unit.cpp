@@ -3,7 +3,7 @@
 // with "/c 7" the dialog has no owner. The module runs in this process
 // behind a start-up that first makes a window of its own and activates it.
 #include "host/host.h"
-#include "host/spine_session.h"
+#include "host/saver_session.h"
 
 #include <gtest/gtest.h>
 

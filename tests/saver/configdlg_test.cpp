@@ -1,7 +1,7 @@
 // The configuration dialog of configure mode, driven as a user would: the
 // check boxes and what OK stores, Cancel, Set Password, About with and
 // without its library, and a control.ini that cannot be written.
-#include "host/spine_session.h"
+#include "host/saver_session.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 namespace {
 
-using spine::SaverOptions;
-using spine::SaverSettings;
-using spine::StartSession;
+using saversession::SaverOptions;
+using saversession::SaverSettings;
+using saversession::StartSession;
 using w16::driver::Session;
 
 constexpr WORD kConfigureDialog = 2003;
@@ -239,7 +239,7 @@ TEST(ConfigureDialog, PasswordSetThenCancelledStaysSet)
     EXPECT_NE(ini.find("PWProtected=1"), std::string::npos) << ini;
 
     auto s = StartSession(SaverOptions("/s"), ini);
-    ASSERT_NE(spine::SaverWindow(*s), 0);
+    ASSERT_NE(saversession::SaverWindow(*s), 0);
     constexpr WORD kGetPassword = 2001, kInvalidPassword = 2002;
     s->Key(VK_SPACE);
     ASSERT_TRUE(s->FindDialog(kGetPassword));
