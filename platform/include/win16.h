@@ -273,6 +273,9 @@ W16API HFILE WINAPI _lclose(HFILE hf);
 W16API LPSTR WINAPI lstrcpy(LPSTR lpszString1, LPCSTR lpszString2);
 W16API LPSTR WINAPI lstrcat(LPSTR lpszString1, LPCSTR lpszString2);
 W16API INT16 WINAPI lstrlen(LPCSTR lpszString);
+/* Debug output: the text goes to the standard error stream, bytes that a
+ * terminal would act on shown escaped. */
+W16API void WINAPI OutputDebugString(LPCSTR lpszOutputString);
 W16API INT16 WINAPI lstrcmp(LPCSTR lpszString1, LPCSTR lpszString2);
 W16API INT16 WINAPI lstrcmpi(LPCSTR lpszString1, LPCSTR lpszString2);
 W16API LPSTR WINAPI AnsiUpper(LPSTR lpszString);

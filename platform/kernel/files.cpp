@@ -41,15 +41,52 @@ int FdOf(HFILE hf) {
     return it == f.open.end() ? -1 : it->second.fd;
 }
 
-// Error codes of the classic OpenFile.
-constexpr UINT kFileNotFound = 2, kPathNotFound = 3, kAccessDenied = 5;
+using detail::kErrAccessDenied;
+using detail::kErrFileNotFound;
 
 UINT ErrCode(int err) {
     switch (err) {
-    case ENOENT: return kFileNotFound;
-    case ENOTDIR: return kPathNotFound;
-    default: return kAccessDenied;
+    case ENOENT: return detail::kErrFileNotFound;
+    case ENOTDIR: return detail::kErrPathNotFound;
+    default: return detail::kErrAccessDenied;
     }
+}
+
+// Opens without blocking, so that a FIFO or a device never holds the caller
+// up, and keeps only a regular file; then back to ordinary blocking reads.
+int OpenRegular(const std::string& path, int flags, UINT& error) {
+    int fd = open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        error = ErrCode(errno);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = kErrAccessDenied;
+        return -1;
+    }
+    if ((flags & O_ACCMODE) == O_RDONLY && st.st_size > detail::kMaxReadBytes) {
+        close(fd);
+        error = detail::kErrNotEnoughMemory;
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    error = 0;
+    return fd;
+}
+
+// A backslash separates folders, as on the classic system; a name with no
+// exact match in its folder is looked up there without regard to case.
+std::string NativePath(const char* name) {
+    std::string path = name;
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    if (path.find('/') == std::string::npos || access(path.c_str(), F_OK) == 0) return path;
+    std::size_t slash = path.rfind('/');
+    std::string dir = slash == 0 ? "/" : path.substr(0, slash);
+    std::string found = detail::FindInDir(dir, path.substr(slash + 1));
+    return found.empty() ? path : found;
 }
 
 void Fill(OFSTRUCT* ofs, const std::string& path, UINT err) {
@@ -69,6 +106,8 @@ std::string FullPath(const std::string& path) {
 }  // namespace
 
 namespace detail {
+
+int OpenRegularForRead(const std::string& path, UINT& error) { return OpenRegular(path, O_RDONLY, error); }
 
 void ListOpenFiles(std::vector<LiveResource>& out) {
     Files& f = files();
@@ -91,34 +130,29 @@ using namespace w16;
 
 HFILE WINAPI OpenFile(LPCSTR lpszFileName, OFSTRUCT FAR* lpOpenBuff, UINT fuMode) {
     if (!lpszFileName || !*lpszFileName) {
-        Fill(lpOpenBuff, "", kFileNotFound);
+        Fill(lpOpenBuff, "", kErrFileNotFound);
         return HFILE_ERROR;
     }
     if (ShouldFail("OpenFile")) {
-        Fill(lpOpenBuff, lpszFileName, kFileNotFound);
+        Fill(lpOpenBuff, lpszFileName, kErrFileNotFound);
         return HFILE_ERROR;
     }
-    std::string path = lpszFileName;
+    std::string path = NativePath(lpszFileName);
     // A bare name that is not here may be in the Windows directory.
     if (path.find('/') == std::string::npos && access(path.c_str(), F_OK) != 0) {
         std::string w = detail::FindInDir(GetWindowsDir(), path);
         if (!w.empty()) path = w;
     }
-    int flags = O_CLOEXEC;
+    int flags = 0;
     switch (fuMode & 0x3) {
-    case OF_WRITE: flags |= O_WRONLY; break;
-    case OF_READWRITE: flags |= O_RDWR; break;
-    default: flags |= O_RDONLY; break;
+    case OF_WRITE: flags = O_WRONLY; break;
+    case OF_READWRITE: flags = O_RDWR; break;
+    default: flags = O_RDONLY; break;
     }
-    int fd = open(path.c_str(), flags);
+    UINT error = 0;
+    int fd = OpenRegular(path, flags, error);
     if (fd < 0) {
-        Fill(lpOpenBuff, path, ErrCode(errno));
-        return HFILE_ERROR;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        close(fd);
-        Fill(lpOpenBuff, path, kAccessDenied);
+        Fill(lpOpenBuff, path, error);
         return HFILE_ERROR;
     }
     std::string full = FullPath(path);

@@ -19,6 +19,23 @@ std::string FindInDir(const std::string& dir, const std::string& name);
 // The folder part of a path ("" when it has none).
 std::string DirName(const std::string& path);
 
+// Classic DOS error codes, as OpenFile reports them in nErrCode.
+constexpr UINT kErrFileNotFound = 2, kErrPathNotFound = 3, kErrAccessDenied = 5,
+               kErrNotEnoughMemory = 8;
+
+// Nothing the kernel reads is bigger; a larger file is refused, not loaded.
+constexpr long long kMaxReadBytes = 16 * 1024 * 1024;
+
+// Opens a file for reading without ever blocking: a FIFO or a device never
+// holds the caller up, because only a regular file (or a link to one) of at
+// most kMaxReadBytes is opened. A descriptor, or -1 with the reason in
+// `error` (one of the codes above). Not-found means the file is missing;
+// every other code means that it is there but cannot be read.
+int OpenRegularForRead(const std::string& path, UINT& error);
+
+// Whether a code from OpenRegularForRead means that there is no such file.
+inline bool IsMissing(UINT error) { return error == kErrFileNotFound || error == kErrPathNotFound; }
+
 // Calls fn for every loaded module, under the registry's lock.
 void ForEachModule(const std::function<void(Module&)>& fn);
 

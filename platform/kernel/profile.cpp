@@ -23,9 +23,6 @@
 namespace w16 {
 namespace {
 
-// Nothing reads a bigger profile; a larger file is refused, not loaded.
-constexpr off_t kMaxProfile = 16 * 1024 * 1024;
-
 std::string ProfilePath(LPCSTR file) {
     std::string name = file ? file : "";
     if (name.find('/') != std::string::npos) return name;
@@ -35,16 +32,12 @@ std::string ProfilePath(LPCSTR file) {
 }
 
 // The file's bytes; empty when it does not exist. False when it exists but
-// cannot be read.
+// cannot be read: no permission, not a regular file, too big, a read error.
 bool ReadAll(const std::string& path, std::string& out) {
     out.clear();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxProfile) {
-        close(fd);
-        return false;
-    }
+    UINT error = 0;
+    int fd = detail::OpenRegularForRead(path, error);
+    if (fd < 0) return detail::IsMissing(error);
     char buf[65536];
     for (;;) {
         ssize_t n = read(fd, buf, sizeof buf);
@@ -55,13 +48,30 @@ bool ReadAll(const std::string& path, std::string& out) {
         }
         if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
-        if (static_cast<off_t>(out.size()) > kMaxProfile) {
+        if (static_cast<long long>(out.size()) > detail::kMaxReadBytes) {
             close(fd);
             return false;
         }
     }
     close(fd);
     return true;
+}
+
+// Where a write goes: through symbolic links to the file they name, so a
+// link stays a link and its target is what changes. The target need not
+// exist yet.
+std::string WriteTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        ssize_t n = readlink(path.c_str(), buf.data(), buf.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= buf.size()) return path;
+        std::string link(buf.data(), static_cast<std::size_t>(n));
+        std::string dir = detail::DirName(path);
+        path = (link[0] == '/' || dir.empty()) ? link : dir + "/" + link;
+    }
+    return path;  // a loop of links: the rename below then fails on it
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -101,9 +111,11 @@ bool Replace(const std::string& path, const std::string& text) {
     int fd = mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
-    // A file keeps its mode; a new one is the user's alone, since
-    // control.ini holds the screen-saver password.
-    mode_t mode = (stat(path.c_str(), &st) == 0) ? (st.st_mode & 07777) : 0600;
+    // A file keeps its mode (and, where we may, its owner); a new one is the
+    // user's alone, since control.ini holds the screen-saver password.
+    bool existed = stat(path.c_str(), &st) == 0;
+    mode_t mode = existed ? (st.st_mode & 07777) : 0600;
+    if (existed) (void)!fchown(fd, st.st_uid, st.st_gid);
     bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, text) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     if (ok && rename(name.data(), path.c_str()) != 0) ok = false;
@@ -122,8 +134,15 @@ bool Replace(const std::string& path, const std::string& text) {
 class FileLock {
 public:
     explicit FileLock(const std::string& path) {
-        fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // Never blocks in open, and locks only a regular file.
+        fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0600);
         if (fd_ < 0) return;
+        struct stat st;
+        if (fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd_);
+            fd_ = -1;
+            return;
+        }
         while (flock(fd_, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 close(fd_);
@@ -245,12 +264,17 @@ BOOL WINAPI WritePrivateProfileString(LPCSTR lpszSection, LPCSTR lpszEntry, LPCS
         return FALSE;
     if (lpszString && HasLineBreak(value)) return FALSE;
 
-    std::string path = ProfilePath(lpszFilename);
-    std::string dir = detail::DirName(path);
+    std::string named = ProfilePath(lpszFilename);
+    std::string dir = detail::DirName(named);
     if (!dir.empty() && dir == GetWindowsDir()) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
     }
+    std::string path = WriteTarget(named);
+    // The file's own write permission holds, although replacing it would
+    // need only the folder's.
+    if (access(path.c_str(), F_OK) == 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return FALSE;
     FileLock lock(path);
     if (!lock.Held()) return FALSE;
     RemoveStaleTemps(path);

@@ -51,6 +51,13 @@ Parsed Classify(std::string_view text) {
 
 Document Document::Parse(std::string_view bytes) {
     Document d;
+    // A UTF-8 byte-order mark is no part of the first line; it is written
+    // back as it was found.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (bytes.substr(0, kBom.size()) == kBom) {
+        d.bom_ = std::string(kBom);
+        bytes.remove_prefix(kBom.size());
+    }
     std::size_t pos = 0;
     bool sawEol = false;
     while (pos < bytes.size()) {
@@ -76,7 +83,7 @@ Document Document::Parse(std::string_view bytes) {
 }
 
 std::string Document::Serialize() const {
-    std::string out;
+    std::string out = bom_;
     for (const Line& l : lines_) {
         out += l.text;
         out += l.eol;

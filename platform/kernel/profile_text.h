@@ -1,7 +1,8 @@
 // profile_text.h - a profile file as its lines, edited in place. Sections
 // and keys compare without regard to case; every line that an edit does
-// not touch is written back byte for byte, line ends included, and lines
-// that are neither sections, keys nor comments are kept as they are.
+// not touch is written back byte for byte, line ends included (and a
+// leading UTF-8 byte-order mark), and lines that are neither sections, keys
+// nor comments are kept as they are.
 #pragma once
 
 #include <optional>
@@ -36,6 +37,7 @@ private:
     // One past the last line of the section that starts at `header`.
     std::size_t SectionEnd(std::size_t header) const;
 
+    std::string bom_;  // a leading byte-order mark, kept for writing
     std::vector<Line> lines_;
     std::string eol_ = "\n";  // for new lines: the file's own convention
 };

@@ -1,5 +1,9 @@
 // OpenFile and the _l calls.
 #include "kernel_fixture.h"
+#include "unprivileged.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -76,4 +80,51 @@ TEST_F(KernelTest, OpenFileFailuresAndExist) {
     _lclose(hf);
     SetWindowsDir("");
     EXPECT_TRUE(ListLive().empty());
+}
+
+// What OpenFile says about a file it cannot open: "not found" (2) only
+// when there is no such file, so that a caller can tell a missing file
+// from one that is there but cannot be read. It never waits on a FIFO.
+TEST_F(KernelTest, OpenFileTellsMissingFromUnreadable) {
+    ExpectLeftovers();
+    TempDir dir;
+    std::ofstream(dir.File("small.txt")) << "x";
+    std::ofstream(dir.File("big.txt")) << std::string(16 * 1024 * 1024 + 1, 'b');
+    mkfifo(dir.File("fifo").c_str(), 0600);
+    symlink("/dev/zero", dir.File("device").c_str());
+    symlink("small.txt", dir.File("link").c_str());
+    struct Case {
+        std::string name;
+        int error;  // 0: opens
+    };
+    const Case cases[] = {
+        {dir.File("small.txt"), 0}, {dir.File("link"), 0},         {dir.File("missing"), 2},
+        {dir.File("no/such"), 2},   {dir.File("small.txt/x"), 3},  {dir.path(), 5},
+        {dir.File("fifo"), 5},      {dir.File("device"), 5},       {dir.File("big.txt"), 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OFSTRUCT ofs;
+        HFILE hf = OpenFile(c.name.c_str(), &ofs, OF_EXIST);
+        EXPECT_EQ(hf == HFILE_ERROR ? ofs.nErrCode : 0, c.error);
+    }
+    // Folders split by backslashes, a name matched without regard to case.
+    std::string dos = dir.path() + "\\SMALL.TXT";
+    OFSTRUCT ofs;
+    HFILE hf = OpenFile(dos.c_str(), &ofs, OF_READ);
+    ASSERT_NE(hf, HFILE_ERROR);
+    BYTE b = 0;
+    EXPECT_EQ(_lread(hf, &b, 1), 1u);
+    EXPECT_EQ(b, 'x');
+    _lclose(hf);
+    // No permission: as an ordinary user, since root may read anything.
+    unprivileged::Run([] {
+        unprivileged::OwnDir own;
+        std::string locked = own.File("locked.txt");
+        std::ofstream(locked) << "x";
+        chmod(locked.c_str(), 0);
+        OFSTRUCT o;
+        EXPECT_EQ(OpenFile(locked.c_str(), &o, OF_EXIST), HFILE_ERROR);
+        EXPECT_EQ(o.nErrCode, 5);
+    });
 }

@@ -1,9 +1,11 @@
 // Profile files: the classic semantics, files as they are found in the
 // wild, and safe writes against crashes and other writers.
 #include "kernel_fixture.h"
+#include "unprivileged.h"
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -176,6 +178,80 @@ TEST_F(ProfileTest, WhatWouldNotReadBackIsRefused) {
     for (auto& b : bad) EXPECT_FALSE(WritePrivateProfileString(b[0], b[1], b[2], "test.ini")) << b[0] << b[1] << b[2];
     EXPECT_FALSE(WritePrivateProfileString(nullptr, "K", "v", "test.ini"));
     EXPECT_EQ(ReadText(ini_), "[S]\nK=v\n");
+}
+
+TEST_F(ProfileTest, AByteOrderMarkIsSkippedWhenReadingAndKeptWhenWriting) {
+    std::filesystem::create_directories(dir_.path() + "/windows");
+    WriteText(ini_, "\xEF\xBB\xBF[S]\r\nK=v\r\n");
+    EXPECT_EQ(Get("S", "K"), "v");
+    ASSERT_TRUE(WritePrivateProfileString("S", "J", "w", "test.ini"));
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "x", "test.ini"));
+    EXPECT_EQ(ReadText(ini_), "\xEF\xBB\xBF[S]\r\nK=x\r\nJ=w\r\n");
+    // Only at the very start is it a mark.
+    WriteText(ini_, "\n\xEF\xBB\xBF[S]\nK=v\n");
+    EXPECT_EQ(Get("S", "K"), "dflt");
+}
+
+// A FIFO, a folder or a device in place of the file never holds a reader
+// or a writer up; the read gets the defaults, the write is refused and the
+// thing is left as it was.
+TEST_F(ProfileTest, WhatIsNotARegularFileIsRefusedWithoutWaiting) {
+    const char* kinds[] = {"fifo", "folder", "device"};
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(ini_);
+        std::filesystem::create_directories(dir_.path() + "/windows");
+        if (kind == std::string("fifo")) {
+            ASSERT_EQ(mkfifo(ini_.c_str(), 0600), 0);
+        }
+        if (kind == std::string("folder")) std::filesystem::create_directory(ini_);
+        if (kind == std::string("device")) std::filesystem::create_symlink("/dev/zero", ini_);
+        EXPECT_EQ(Get("S", "K"), "dflt");
+        EXPECT_EQ(GetPrivateProfileInt("S", "K", 7, "test.ini"), 7u);
+        EXPECT_FALSE(WritePrivateProfileString("S", "K", "v", "test.ini"));
+        EXPECT_FALSE(std::filesystem::is_regular_file(ini_));
+    }
+    std::filesystem::remove_all(ini_);
+}
+
+// Replacing the file needs only the folder's permission, but a file that
+// its owner made read-only is not written, as the classic call refuses.
+TEST_F(ProfileTest, AReadOnlyFileIsNotWritten) {
+    unprivileged::Run([] {
+        unprivileged::OwnDir own;
+        w16::SetWindowsDir(own.path());
+        std::string ro = own.File("test.ini");
+        WriteText(ro, "[S]\nK=old\n");
+        ASSERT_EQ(chmod(ro.c_str(), 0444), 0);
+        ASSERT_NE(access(ro.c_str(), W_OK), 0) << "the file is writable for this user";
+        EXPECT_FALSE(WritePrivateProfileString("S", "K", "new", "test.ini"));
+        EXPECT_FALSE(WritePrivateProfileString("S", "K", nullptr, "test.ini"));
+        EXPECT_EQ(ReadText(ro), "[S]\nK=old\n");
+        EXPECT_EQ(std::filesystem::status(ro).permissions(), std::filesystem::perms(0444));
+        // The folder itself takes writes.
+        EXPECT_TRUE(WritePrivateProfileString("S", "K", "new", "other.ini"));
+        w16::SetWindowsDir("");
+    });
+}
+
+// A link stays a link: the write goes to the file it names, which keeps
+// its mode; a link to a file not yet there makes that file.
+TEST_F(ProfileTest, AWriteGoesThroughALinkToItsTarget) {
+    std::string real = dir_.File("elsewhere.ini");
+    WriteText(real, "[S]\nK=old\n");
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    std::filesystem::create_directories(dir_.path() + "/windows");
+    std::filesystem::create_symlink("../elsewhere.ini", ini_);
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "new", "test.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(ini_));
+    EXPECT_EQ(ReadText(real), "[S]\nK=new\n");
+    EXPECT_EQ(std::filesystem::status(real).permissions(), std::filesystem::perms(0640));
+    EXPECT_EQ(Get("S", "K"), "new");
+
+    std::filesystem::remove(real);
+    ASSERT_TRUE(WritePrivateProfileString("S", "K", "made", "test.ini"));
+    EXPECT_TRUE(std::filesystem::is_symlink(ini_));
+    EXPECT_EQ(ReadText(real), "[S]\nK=made\n");
 }
 
 TEST_F(ProfileTest, AFailedWriteLeavesTheOldFile) {
