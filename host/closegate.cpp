@@ -1,7 +1,8 @@
 /*
  * closegate.cpp - whether the saver may close: at once when it is not
  * password protected, else only when the password prompt verifies the
- * password. The gate fails closed: no prompt, no closing.
+ * password. The gate fails closed: no prompt, no closing, and no closing
+ * either when control.ini is there but cannot be read.
  */
 #include "host/host.h"
 
@@ -13,9 +14,11 @@ UINT CheckSaverPassword(HWND hwnd)
 
     hInstance = (HINSTANCE)GetWindowWord(hwnd, GWW_HINSTANCE);
 
-    /* Read afresh: the setting may have changed since the saver started. */
+    /* Read afresh: the setting may have changed since the saver started.
+     * A 0 means "not protected" only when it came from the file, or when
+     * there is no file; a file that cannot be read keeps the saver up. */
     if (GetPrivateProfileInt(szSaverSection, szProtectedKey, 0, szIniFile) == 0)
-        return 1;
+        return IsIniFileUnreadable() ? 0 : 1;
 
     lpfnDialog = MakeProcInstance((FARPROC)DLGGETPASSWORD, hInstance);
     if (lpfnDialog == NULL)

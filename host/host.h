@@ -116,10 +116,13 @@ void MixPasswordText(LPSTR lpszText);
 UINT XorIfAcceptable(LPBYTE lpb, UINT wOperand);
 
 /* The stored password (encoded), under Password in section ScreenSaver */
-void ReadStoredPassword(LPSTR lpszPassword); /* a CB_PASSWORD buffer */
+BOOL ReadStoredPassword(LPSTR lpszPassword); /* a CB_PASSWORD buffer */
 BOOL WriteStoredPassword(LPCSTR lpszEncoded); /* FALSE when not written */
 BOOL PasswordsMatch(LPCSTR lpszEncoded, LPCSTR lpszStored);
 BOOL VerifyTypedPassword(LPSTR lpszTyped); /* encoded in place */
+
+/* control.ini is there but cannot be read (said once on stderr) */
+BOOL IsIniFileUnreadable(void);
 
 /* Spin-arrow control */
 UINT RegisterSpinArrowClass(HINSTANCE hInstance);

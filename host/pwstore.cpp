@@ -6,23 +6,25 @@
 #include "host/host.h"
 
 /* lpszPassword is a CB_PASSWORD buffer; a longer stored value is cut to
- * its first 20 characters. */
-void ReadStoredPassword(LPSTR lpszPassword)
+ * its first 20 characters. FALSE when control.ini is there but cannot be
+ * read: its password is then unknown, which is not the empty password. */
+BOOL ReadStoredPassword(LPSTR lpszPassword)
 {
     GetPrivateProfileString(szPasswordSection, szPasswordKey, "", lpszPassword, CB_PASSWORD,
                             szIniFile);
+    return lpszPassword[0] != '\0' || !IsIniFileUnreadable();
 }
 
 /* What the password prompt does on OK: encodes the typed text in place and
- * compares it with the stored password. FALSE when they differ.
- * hook: unreadable control.ini - a file that is there but cannot be read
- * must give FALSE here too, not count as "no password set". */
+ * compares it with the stored password. FALSE when they differ and when
+ * the stored password cannot be read. */
 BOOL VerifyTypedPassword(LPSTR lpszTyped)
 {
     char szStored[CB_PASSWORD];
 
     EncodePassword(lpszTyped);
-    ReadStoredPassword(szStored);
+    if (!ReadStoredPassword(szStored))
+        return FALSE;
     return PasswordsMatch(lpszTyped, szStored);
 }
 

@@ -1,8 +1,12 @@
 // The saver window's default behaviour and the close gate: what closes the
 // saver, what it ignores, and the password protection read at each attempt.
 #include "host/saver_session.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -273,6 +277,105 @@ TEST(CloseGate, ProtectedSaverFailsClosed)
         EXPECT_EQ(s->Send(hwnd, WM_NCACTIVATE, 0, 0), 0);  // back to idle
         EXPECT_EQ(s->EndTask(), 0);
     }
+}
+
+// control.ini is there but cannot be read: a folder, a link to a device, a
+// FIFO, a file over the size the platform loads (its first lines saying
+// "not protected"). Only a missing file may mean "not protected", so each
+// keeps the saver up, at start and when it turns up mid-run, and the saver
+// says once on stderr why. A readable file again lets it close.
+enum class Unreadable { Folder, Device, Fifo, TooBig };
+
+void MakeUnreadable(const std::filesystem::path& ini, Unreadable kind)
+{
+    std::filesystem::remove_all(ini);
+    switch (kind) {
+    case Unreadable::Folder: std::filesystem::create_directory(ini); break;
+    case Unreadable::Device: std::filesystem::create_symlink("/dev/zero", ini); break;
+    case Unreadable::Fifo: ASSERT_EQ(mkfifo(ini.c_str(), 0600), 0); break;
+    case Unreadable::TooBig:
+        std::ofstream(ini) << kUnprotected << std::string(17 << 20, ';') << "\n";
+        break;
+    }
+}
+
+int CountOf(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// Two close attempts on a saver whose control.ini cannot be read: it stays,
+// with the focus, and what it said on stderr is returned.
+std::string TryToClose(w16::driver::Session& s)
+{
+    testing::internal::CaptureStderr();
+    s.Key(VK_SPACE);
+    s.ButtonDown(0, kX, kY);
+    EXPECT_FALSE(s.Finished());
+    EXPECT_EQ(s.Focus(), SaverWindow(s));
+    return testing::internal::GetCapturedStderr();
+}
+
+TEST(CloseGate, ControlIniThatCannotBeReadKeepsTheSaver)
+{
+    const Unreadable kinds[] = {Unreadable::Folder, Unreadable::Device, Unreadable::Fifo,
+                                Unreadable::TooBig};
+    for (Unreadable kind : kinds) {
+        for (bool midRun : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(kind) << " mid-run " << midRun);
+            w16::driver::Session s(SaverOptions());
+            std::filesystem::path ini = std::filesystem::path(s.WindowsDir()) / "control.ini";
+            std::filesystem::create_directories(s.WindowsDir());
+            if (midRun)
+                WriteControlIni(s, kUnprotected);
+            else
+                MakeUnreadable(ini, kind);
+            s.Start();
+            ASSERT_NE(SaverWindow(s), 0);
+            if (midRun)
+                MakeUnreadable(ini, kind);
+            std::string err = TryToClose(s);
+            EXPECT_EQ(CountOf(err, "\n"), 1) << err;
+            EXPECT_EQ(CountOf(err, "control.ini cannot be read"), 1) << err;
+            std::filesystem::remove_all(ini);
+            WriteControlIni(s, kUnprotected);
+            s.Key(VK_SPACE);
+            EXPECT_EQ(s.Join(), 0);
+        }
+    }
+}
+
+// A file without read permission, for a user to whom that applies.
+TEST(CloseGate, ControlIniWithoutReadPermissionKeepsTheSaver)
+{
+    unprivileged::Run([] {
+        w16::driver::Session s(SaverOptions());
+        WriteControlIni(s, kUnprotected);
+        std::string ini = s.WindowsDir() + "/control.ini";
+        ASSERT_EQ(chmod(ini.c_str(), 0), 0);
+        ASSERT_NE(access(ini.c_str(), R_OK), 0) << "the file is still readable";
+        s.Start();
+        ASSERT_NE(SaverWindow(s), 0);
+        std::string err = TryToClose(s);
+        EXPECT_EQ(CountOf(err, "control.ini cannot be read"), 1) << err;
+        EXPECT_NE(err.find("no permission"), std::string::npos) << err;
+        ASSERT_EQ(chmod(ini.c_str(), 0600), 0);
+        s.Key(VK_SPACE);
+        EXPECT_EQ(s.Join(), 0);
+    });
+}
+
+// A missing control.ini is the one that means "not protected".
+TEST(CloseGate, MissingControlIniClosesAtOnce)
+{
+    auto s = StartSession(SaverOptions());
+    testing::internal::CaptureStderr();
+    s->Key(VK_SPACE);
+    EXPECT_EQ(s->Join(), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(CloseGate, ReadsTheProtectionAtEveryAttempt)

@@ -2,6 +2,7 @@
 // own code.
 #include "host/host.h"
 #include "kernel/core.h"
+#include "unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -246,6 +249,61 @@ TEST_F(StoredPassword, MatchesWithoutRegardToCase)
     EXPECT_TRUE(PasswordsMatch(Encoded("").c_str(), Stored().c_str()));
     std::filesystem::remove(IniPath());
     EXPECT_TRUE(PasswordsMatch(Encoded("").c_str(), Stored().c_str()));
+}
+
+// What the password prompt does on OK. A control.ini that is there but
+// cannot be read holds a password that is not known: no typed text, the
+// empty one included, matches it. Only a missing file means "no password".
+TEST_F(StoredPassword, AFileThatCannotBeReadMatchesNoPassword)
+{
+    char szTyped[CB_PASSWORD] = "";
+    EXPECT_TRUE(VerifyTypedPassword(szTyped));  // no file: no password set
+    WriteStoredPassword(Encoded("Zorbel1").c_str());
+    lstrcpy(szTyped, "zorbel1");
+    EXPECT_TRUE(VerifyTypedPassword(szTyped));
+    lstrcpy(szTyped, "");
+    EXPECT_FALSE(VerifyTypedPassword(szTyped));
+
+    const char* kinds[] = {"folder", "device", "fifo", "too big"};
+    testing::internal::CaptureStderr();
+    for (const char* kind : kinds) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove_all(IniPath());
+        if (kind == std::string("folder"))
+            std::filesystem::create_directory(IniPath());
+        if (kind == std::string("device"))
+            std::filesystem::create_symlink("/dev/zero", IniPath());
+        if (kind == std::string("fifo")) {
+            ASSERT_EQ(mkfifo(IniPath().c_str(), 0600), 0);
+        }
+        if (kind == std::string("too big"))
+            WriteIni("[ScreenSaver]\nPassword=\n" + std::string(17 << 20, ';'));
+        char sz[CB_PASSWORD];
+        EXPECT_FALSE(ReadStoredPassword(sz));
+        lstrcpy(szTyped, "");
+        EXPECT_FALSE(VerifyTypedPassword(szTyped));
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("control.ini cannot be read"), std::string::npos) << err;
+    std::filesystem::remove_all(IniPath());
+}
+
+// Permission to read is taken away: as an ordinary user, for whom a mode
+// of 0 means what it says.
+TEST_F(StoredPassword, AFileWithoutReadPermissionMatchesNoPassword)
+{
+    unprivileged::Run([] {
+        unprivileged::OwnDir own;
+        w16::SetWindowsDir(own.path());
+        std::string ini = own.File("control.ini");
+        std::ofstream(ini) << "[ScreenSaver]\nPassword=\n";
+        char szTyped[CB_PASSWORD] = "";
+        EXPECT_TRUE(VerifyTypedPassword(szTyped));  // the empty password, readable
+        ASSERT_EQ(chmod(ini.c_str(), 0), 0);
+        ASSERT_NE(access(ini.c_str(), R_OK), 0) << "the file is still readable";
+        EXPECT_FALSE(VerifyTypedPassword(szTyped));
+        w16::SetWindowsDir("");
+    });
 }
 
 }  // namespace
