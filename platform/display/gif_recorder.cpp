@@ -6,12 +6,15 @@
 #include "display/recorder.h"
 
 #include "display/image_io.h"
+#include "display/output_file.h"
 
 #include <gif_lib.h>
 
 #include <algorithm>
 #include <array>
 #include <unordered_map>
+
+#include <unistd.h>
 
 namespace w16::display {
 
@@ -81,7 +84,7 @@ void CubePalette(const std::vector<std::uint32_t>& px, IndexedFrame& out) {
 
 class GifRecorder final : public Recorder {
 public:
-    explicit GifRecorder(GifFileType* gif) : gif_(gif) {}
+    GifRecorder(GifFileType* gif, std::unique_ptr<OutputFile> file) : gif_(gif), file_(std::move(file)) {}
     ~GifRecorder() override {
         if (gif_) {
             int err = 0;
@@ -125,7 +128,7 @@ public:
                     (GifErrorString(err) ? GifErrorString(err) : "write error");
             return false;
         }
-        return true;
+        return file_->Commit(error);
     }
 
 private:
@@ -200,6 +203,7 @@ private:
     }
 
     GifFileType* gif_;
+    std::unique_ptr<OutputFile> file_;  // where gif_ writes, until committed
     int width_ = 0, height_ = 0;
     bool failed_ = false;
     PendingFrame pending_;
@@ -209,7 +213,7 @@ private:
 // rectangle, so the picture is the last frame the task showed.
 class PngRecorder final : public Recorder {
 public:
-    explicit PngRecorder(std::string path) : path_(std::move(path)) {}
+    explicit PngRecorder(std::unique_ptr<OutputFile> file) : file_(std::move(file)) {}
     void Begin(const gdi::Surface& screen, std::uint64_t) override {
         width_ = screen.width;
         height_ = screen.height;
@@ -224,11 +228,11 @@ public:
         }
     }
     bool Finish(const gdi::Surface&, std::uint64_t, std::string& error) override {
-        return WritePng(path_, width_, height_, px_, error);
+        return WritePng(file_->TempPath(), width_, height_, px_, error) && file_->Commit(error);
     }
 
 private:
-    std::string path_;
+    std::unique_ptr<OutputFile> file_;
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> px_;
 };
@@ -263,24 +267,28 @@ RECT BoundingBox(const std::vector<RECT>& rects, int width, int height) {
 }
 
 std::unique_ptr<Recorder> Recorder::Open(const std::string& path, std::string& error) {
-    if (HasExtension(path, ".png")) {
-        // Made now so that a path that cannot be written stops the run early.
-        if (!TouchFile(path, error))
-            return nullptr;
-        return std::make_unique<PngRecorder>(path);
-    }
-    if (!HasExtension(path, ".gif")) {
+    bool png = HasExtension(path, ".png");
+    if (!png && !HasExtension(path, ".gif")) {
         error = path + ": a recording is a .gif or a .png file";
         return nullptr;
     }
+    // Made now, beside the target, so that a folder that cannot be written
+    // stops the run early; the target itself is replaced only at the end.
+    auto file = std::make_unique<OutputFile>();
+    if (!file->Create(path, error))
+        return nullptr;
+    if (png)
+        return std::make_unique<PngRecorder>(std::move(file));
     int err = 0;
-    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &err);
+    int fd = file->Release();
+    GifFileType* gif = EGifOpenFileHandle(fd, &err);
     if (!gif) {
+        close(fd);
         error = path + ": cannot be written";
         return nullptr;
     }
     EGifSetGifVersion(gif, true);
-    return std::make_unique<GifRecorder>(gif);
+    return std::make_unique<GifRecorder>(gif, std::move(file));
 }
 
 }  // namespace w16::display

@@ -1,13 +1,15 @@
 // headless_host.h - runs a task without a display, on the virtual clock: it
 // jumps from one due thing to the next (a timer, timed input, the end of the
 // run), so a run goes as fast as the machine allows and the same options
-// give the same run every time.
+// give the same run every time. When nothing planned is left to end the run
+// (no --for, no input left), it goes at real time instead.
 #pragma once
 
 #include "display/recorder.h"
 #include "display/schedule.h"
 #include "user/system.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -26,9 +28,14 @@ public:
     void Idle() override;
 
 private:
+    std::uint64_t PacedTo(std::uint64_t now, std::uint64_t next);
+
     Schedule& schedule_;
     Recorder* recorder_;
     StopTask stop_;
+    bool paced_ = false;  // going at real time since paceWall_ (platform paceFrom_)
+    std::chrono::steady_clock::time_point paceWall_;
+    std::uint64_t paceFrom_ = 0;
 };
 
 // Hands what changed on the screen since the last call to the recorder.

@@ -2,10 +2,12 @@
 #include "display/image_io.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace w16::display {
 
@@ -19,13 +21,29 @@ bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::
         return false;
     }
     // Pictures beyond this are not desktops; refuse rather than allocate gigabytes.
-    if (image.width == 0 || image.height == 0 || image.width > 32768 || image.height > 32768) {
+    std::uint64_t pixels = static_cast<std::uint64_t>(image.width) * image.height;
+    if (image.width == 0 || image.height == 0 || image.width > 32768 || image.height > 32768 ||
+        pixels > kMaxPicturePixels) {
         png_image_free(&image);
-        error = path + ": the picture is too large";
+        error = path + ": the picture is too large (" + std::to_string(image.width) + "x" +
+                std::to_string(image.height) + "; at most " + std::to_string(kMaxPicturePixels) +
+                " pixels)";
+        return false;
+    }
+    // Compressed rows cannot be smaller than this, even at one bit a pixel
+    // and the best deflate can do (about 1:1032): a header that promises
+    // far more than the file holds is refused before anything is allocated.
+    struct stat st;
+    std::uint64_t rowBytes = 1 + (static_cast<std::uint64_t>(image.width) + 7) / 8;
+    std::uint64_t leastBytes = rowBytes * image.height / 1032;
+    if (stat(path.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) < leastBytes) {
+        png_image_free(&image);
+        error = path + ": the file is too short for a " + std::to_string(image.width) + "x" +
+                std::to_string(image.height) + " picture";
         return false;
     }
     image.format = PNG_FORMAT_BGRA;  // little-endian words 0xAARRGGBB
-    px.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    px.assign(pixels, 0);
     if (!png_image_finish_read(&image, nullptr, px.data(), 0, nullptr)) {
         error = path + ": cannot be read (" + image.message + ")";
         png_image_free(&image);
@@ -56,16 +74,6 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
         error = path + ": cannot be written (" + image.message + ")";
         return false;
     }
-    return true;
-}
-
-bool TouchFile(const std::string& path, std::string& error) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) {
-        error = path + ": cannot be written";
-        return false;
-    }
-    std::fclose(f);
     return true;
 }
 

@@ -8,13 +8,16 @@
 
 namespace w16::display {
 
-// 0x00RRGGBB pixels, rows top to bottom; alpha is dropped.
+// The largest picture read: 8192x8192, more than any desktop shows.
+constexpr std::uint64_t kMaxPicturePixels = 8192ull * 8192;
+
+// 0x00RRGGBB pixels, rows top to bottom; alpha is dropped. A picture over
+// kMaxPicturePixels, or a file too short to hold the picture its header
+// promises, is refused before its pixels are allocated.
 bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& px,
              std::string& error);
 bool WritePng(const std::string& path, int width, int height, const std::vector<std::uint32_t>& px,
               std::string& error);
-// Creates (or truncates) a file, to learn early whether it can be written.
-bool TouchFile(const std::string& path, std::string& error);
 
 // The picture scaled to cover width x height, keeping its proportions, and
 // the overhang cropped equally on both sides; a picture of the screen's

@@ -4,6 +4,8 @@
 #include "display/numbers.h"
 #include "user/system.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -198,6 +200,13 @@ bool ParseInputScript(const std::string& text, const std::string& name,
 }
 
 bool LoadInputScript(const std::string& path, std::vector<TimedInput>& events, std::string& error) {
+    // A folder opens, and reads as nothing at all: no input, not a mistake.
+    // A pipe is fine: input may come from another program.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = path + ": is a folder, not a file of timed input";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = path + ": cannot be read";
@@ -205,6 +214,10 @@ bool LoadInputScript(const std::string& path, std::vector<TimedInput>& events, s
     }
     std::ostringstream text;
     text << file.rdbuf();
+    if (file.bad()) {
+        error = path + ": cannot be read";
+        return false;
+    }
     return ParseInputScript(text.str(), path, events, error);
 }
 

@@ -4,9 +4,17 @@
 #include "user/system.h"
 
 #include <algorithm>
+#include <csignal>
 #include <utility>
 
 namespace w16::display {
+
+namespace {
+volatile std::sig_atomic_t g_endOfRun = 0;
+}  // namespace
+
+void RequestEndOfRun() { g_endOfRun = 1; }
+bool EndOfRunRequested() { return g_endOfRun != 0; }
 
 Schedule::Schedule(std::uint64_t start, std::vector<TimedInput> input,
                    std::optional<std::uint64_t> runFor)
@@ -21,10 +29,12 @@ bool Schedule::PlayDue(std::uint64_t now) {
         PlayTimedInput(input_[next_++]);
         did = true;
     }
-    if (runEnd_ && now >= *runEnd_ && EndTaskOnce(now))
+    if (((runEnd_ && now >= *runEnd_) || EndOfRunRequested()) && EndTaskOnce(now))
         did = true;
     return did;
 }
+
+bool Schedule::SomethingPlanned() const { return next_ < input_.size() || runEnd_ || endAt_; }
 
 std::uint64_t Schedule::NextDue() const {
     std::uint64_t due = UINT64_MAX;
@@ -32,6 +42,8 @@ std::uint64_t Schedule::NextDue() const {
         due = start_ + input_[next_].at;
     if (runEnd_ && !endAt_ && *runEnd_ < due)
         due = *runEnd_;
+    if (EndOfRunRequested() && !endAt_)
+        due = start_;
     return due;
 }
 

@@ -15,6 +15,12 @@ namespace w16::display {
 // Once asked to end, the task has this much platform time to do so.
 constexpr std::uint64_t kEndGraceMs = 10000;
 
+// Asks for the end of the run as if --for had come: for SIGTERM and SIGINT,
+// and safe to call from a signal handler. Every schedule then ends its
+// task at the next chance.
+void RequestEndOfRun();
+bool EndOfRunRequested();
+
 class Schedule {
 public:
     // Times are ms since `start` on the platform clock.
@@ -32,6 +38,9 @@ public:
     // already.
     bool EndTaskOnce(std::uint64_t now);
     bool EndRequested() const { return endAt_.has_value(); }
+    // Whether anything planned is still to come: timed input, the end of
+    // the run, or the end of the task's grace.
+    bool SomethingPlanned() const;
     // The earlier of `next` and the end of the task's grace after it was
     // asked to end; `overdue` says why the task must be stopped when the
     // grace has run out at `now`, and stays empty otherwise.

@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+// Shared with the launcher and the hosts, outside libwin16.
+#pragma GCC visibility push(default)
+
 namespace w16 {
 
 // The bytes with every one that is not printable shown as \xNN: control
@@ -14,3 +17,5 @@ namespace w16 {
 std::string Printable(std::string_view bytes);
 
 }  // namespace w16
+
+#pragma GCC visibility pop

@@ -10,13 +10,17 @@
 #include "display/window_host.h"
 #include "gdi/device.h"
 #include "kernel/core.h"
+#include "kernel/printable.h"
 #include "start/options.h"
 #include "start/start.h"
 #include "user/system.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -28,10 +32,32 @@ constexpr int kExitUsage = 2;
 constexpr int kExitLeak = 70;
 constexpr int kExitStopped = 124;
 constexpr int kExitCannotStart = 1;
+constexpr int kExitRunFailed = 1;
+
+// One line on stderr. Messages quote file names and lines of input files,
+// so whatever in them a terminal would act on is shown escaped.
+void Say(const std::string& message) {
+    std::fprintf(stderr, "zorbel: %s\n", Printable(message).c_str());
+}
 
 int Fail(int status, const std::string& message) {
-    std::fprintf(stderr, "zorbel: %s\n", message.c_str());
+    Say(message);
     return status;
+}
+
+// SIGTERM and SIGINT end the run as --for does, so a recording is finished
+// properly; a second one ends the process at once.
+void OnEndSignal(int sig) {
+    display::RequestEndOfRun();
+    std::signal(sig, SIG_DFL);
+}
+
+void EndRunOnSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnEndSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
 }
 
 std::string LauncherFolder() {
@@ -68,9 +94,9 @@ display::Recorder* g_recorder = nullptr;
     if (g_recorder && gdi::HaveScreen()) {
         std::string error;
         if (!g_recorder->Finish(gdi::Screen(), Now(), error))
-            std::fprintf(stderr, "zorbel: %s\n", error.c_str());
+            Say("--record: " + error);
     }
-    std::fprintf(stderr, "zorbel: %s\n", why.c_str());
+    Say(why);
     std::fflush(nullptr);
     // The task's stack is still live below us, so no unwinding and no
     // destructors: the process ends here.
@@ -85,17 +111,23 @@ bool ReportLeftovers(HINSTANCE task) {
         if (!(r.handle == task && (r.kind == "instance" || r.kind == "module")))
             live.push_back(std::move(r));
     std::vector<std::string> misuse = TakeMisuse();
-    if (!live.empty())
-        std::fprintf(stderr, "zorbel: the module left %zu thing(s) alive at its end:\n%s\n",
-                     live.size(), FormatLive(live).c_str());
+    if (!live.empty()) {
+        Say("the module left " + std::to_string(live.size()) + " thing(s) alive at its end:");
+        std::istringstream lines(FormatLive(live));
+        for (std::string line; std::getline(lines, line);)
+            std::fprintf(stderr, "%s\n", Printable(line).c_str());
+    }
     for (const std::string& m : misuse)
-        std::fprintf(stderr, "zorbel: misuse: %s\n", m.c_str());
+        Say("misuse: " + m);
     return !live.empty() || !misuse.empty();
 }
 
-}  // namespace
 
-int main(int argc, char** argv) {
+// Set once the task runs: an allocation that fails from then on is a
+// failure of the run (1), before it one of the set-up (2).
+bool g_taskRunning = false;
+
+int Launch(int argc, char** argv) {
     start::LauncherOptions opt;
     std::string error;
     if (!start::ParseLauncherArguments(argc, argv, opt, error))
@@ -153,6 +185,7 @@ int main(int argc, char** argv) {
             setup.cursor = POINT{static_cast<INT16>(x), static_cast<INT16>(y)};
     }
 
+    EndRunOnSignals();
     std::unique_ptr<display::Recorder> recorder;
     if (!opt.recordPath.empty()) {
         recorder = display::Recorder::Open(opt.recordPath, error);
@@ -175,7 +208,10 @@ int main(int argc, char** argv) {
 
     start::Task task;
     task.hInstance = hInstance;
-    task.hPrevInstance = start::AcquireInstanceLock(moduleName);
+    std::string lockNote;
+    task.hPrevInstance = start::AcquireInstanceLock(moduleName, lockNote);
+    if (!lockNote.empty())
+        Say(lockNote);
     task.commandLine = opt.commandLine;
     task.nCmdShow = SW_SHOWNORMAL;
 
@@ -200,13 +236,16 @@ int main(int argc, char** argv) {
         recorder->Begin(gdi::Screen(), Now());
     }
 
+    g_taskRunning = true;
     int result = start::RunWinMain(task);
 
     // The recording ends with what the task showed when it last waited; its
     // windows going away as it ends is not part of it.
+    bool recorded = true;
     if (recorder) {
-        if (!recorder->Finish(gdi::Screen(), Now(), error))
-            std::fprintf(stderr, "zorbel: --record: %s\n", error.c_str());
+        recorded = recorder->Finish(gdi::Screen(), Now(), error);
+        if (!recorded)
+            Say("--record: " + error);
         g_recorder = nullptr;
     }
     bool leftovers = ReportLeftovers(hInstance);
@@ -216,5 +255,21 @@ int main(int argc, char** argv) {
     display::CloseVideo();
     start::ReleaseInstanceLock();
     ReleaseModule(hInstance);
-    return leftovers ? kExitLeak : result;
+    return leftovers ? kExitLeak : !recorded ? kExitRunFailed : result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Launch(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Nothing is unwound further: the task's state may be half made.
+        if (g_taskRunning) {
+            Say("out of memory while the task ran: stopped");
+            std::fflush(nullptr);
+            _exit(kExitRunFailed);
+        }
+        return Fail(kExitUsage, "not enough memory to set up this run (is --screen or --desktop too large?)");
+    }
 }

@@ -21,21 +21,46 @@ namespace {
 
 int g_lockFd = -1;
 
-// The folder for per-user lock files: $XDG_RUNTIME_DIR, or a private folder
-// under /tmp. A /tmp folder that is not ours or not private is not used:
-// another user could otherwise hold or swap our lock files.
-std::string LockDir() {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+// Whether `dir` may hold our lock files: a folder itself (not a link to
+// one), ours, and closed to everyone else. Anything less would let another
+// user hold or swap the lock. `why` says what is wrong.
+bool IsPrivateFolder(const std::string& dir, std::string& why) {
     struct stat st {};
-    if (xdg && xdg[0] == '/' && stat(xdg, &st) == 0 && S_ISDIR(st.st_mode))
-        return xdg;
-    std::string dir = "/tmp/zorbel-" + std::to_string(static_cast<unsigned long>(getuid()));
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return {};
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
-        (st.st_mode & 077) != 0)
-        return {};
-    return dir;
+    if (lstat(dir.c_str(), &st) != 0)
+        why = dir + " cannot be used (" + std::strerror(errno) + ")";
+    else if (S_ISLNK(st.st_mode))
+        why = dir + " is a symbolic link";
+    else if (!S_ISDIR(st.st_mode))
+        why = dir + " is not a folder";
+    else if (st.st_uid != geteuid())
+        why = dir + " belongs to another user";
+    else if ((st.st_mode & 077) != 0)
+        why = dir + " is open to other users (mode " + std::to_string((st.st_mode >> 6) & 7) +
+              std::to_string((st.st_mode >> 3) & 7) + std::to_string(st.st_mode & 7) + ")";
+    else
+        return true;
+    return false;
+}
+
+// The folder for per-user lock files: $XDG_RUNTIME_DIR, else a folder of
+// ours in $TMPDIR (or /tmp), each used only when private. Empty, and the
+// reasons in `why`, when neither is.
+std::string LockDir(std::string& why) {
+    std::string reasons;
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && xdg[0] == '/') {
+        if (IsPrivateFolder(xdg, why))
+            return xdg;
+        reasons = "$XDG_RUNTIME_DIR: " + why;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/zorbel-" +
+                      std::to_string(static_cast<unsigned long>(geteuid()));
+    mkdir(dir.c_str(), 0700);  // there already, or not possible: the check says
+    if (IsPrivateFolder(dir, why))
+        return dir;
+    why = reasons.empty() ? why : reasons + "; " + why;
+    return {};
 }
 
 // Module names become part of a file name; anything but plain name
@@ -64,20 +89,34 @@ HINSTANCE LoadTaskModule(const std::string& path, std::string& error) {
     return h;
 }
 
-HINSTANCE AcquireInstanceLock(const std::string& moduleName) {
+HINSTANCE AcquireInstanceLock(const std::string& moduleName, std::string& note) {
     ReleaseInstanceLock();
-    std::string dir = LockDir();
+    note.clear();
+    std::string why;
+    std::string dir = LockDir(why);
+    auto runAlone = [&](const std::string& reason) {
+        note = "no safe place for the one-copy lock (" + reason +
+               "): running without it, so another copy may run at the same time";
+        return HINSTANCE(0);
+    };
     if (dir.empty())
-        return 0;  // no place for a lock: run as the only copy
+        return runAlone(why);
     std::string path = dir + "/" + LockFileName(moduleName);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
-        return 0;
+        return runAlone(path + ": " + std::strerror(errno));
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+        close(fd);
+        return runAlone(path + " is not a lock file of ours");
+    }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         bool held = errno == EWOULDBLOCK;
         close(fd);
         if (!held)
-            return 0;
+            return runAlone(path + ": " + std::strerror(errno));
+        note = "another copy of " + moduleName + " is running (it holds " + path +
+               "), so this one starts as a second copy";
         // Every copy loads the same module the same way, so the other copy's
         // instance has the value ours has.
         HINSTANCE mine = GetTaskModule();

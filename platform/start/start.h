@@ -18,12 +18,16 @@ struct Task {
 // Loads the module file; 0 and a message in `error` when it cannot.
 HINSTANCE LoadTaskModule(const std::string& path, std::string& error);
 
-// Whether another copy of the module runs for this user: a lock file in
-// $XDG_RUNTIME_DIR (or /tmp/zorbel-$UID) named after the module, held with
-// flock for the life of the process, so it is released even when a copy is
-// killed. Returns the nonzero instance value to hand over as hPrevInstance
-// when another copy holds it, else 0 (and this process now holds it).
-HINSTANCE AcquireInstanceLock(const std::string& moduleName);
+// Whether another copy of the module runs for this user: a lock file named
+// after the module in $XDG_RUNTIME_DIR, else in $TMPDIR/zorbel-$UID (or
+// /tmp/zorbel-$UID), held with flock for the life of the process, so it is
+// released even when a copy is killed. A folder is used only when it is
+// ours, a real folder and closed to others; the lock file is made 0600.
+// Returns the nonzero instance value to hand over as hPrevInstance when
+// another copy holds the lock, else 0 (and this process now holds it, or
+// there is no safe place for it). `note` gets a line for the user when
+// another copy holds the lock or the lock cannot be used, else stays empty.
+HINSTANCE AcquireInstanceLock(const std::string& moduleName, std::string& note);
 void ReleaseInstanceLock();
 
 // Calls the module's WinMain with a copy of the command line that it may

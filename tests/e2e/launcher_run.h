@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <spawn.h>
@@ -80,8 +81,11 @@ public:
         return all;
     }
 
-    // Starts the program; returns its pid (0 on failure).
-    pid_t Start(const std::vector<std::string>& argv, const std::string& tag) {
+    // Starts the program; returns its pid (0 on failure). `inChild`, when
+    // given, runs in the child just before the program starts: limits,
+    // signal dispositions, another user.
+    pid_t Start(const std::vector<std::string>& argv, const std::string& tag,
+                const std::function<void()>& inChild = {}) {
         std::vector<std::string> envText;
         for (char** e = environ; *e; ++e) {
             std::string kv = *e;
@@ -101,6 +105,27 @@ public:
             args.push_back(s.data());
         args.push_back(nullptr);
 
+        std::string out = Path(tag + ".out"), err = Path(tag + ".err");
+        if (inChild) {
+            std::fflush(nullptr);
+            pid_t pid = fork();
+            if (pid == 0) {
+                int in = open("/dev/null", O_RDONLY);
+                int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                if (in < 0 || o < 0 || e < 0)
+                    _exit(127);
+                dup2(in, 0);
+                dup2(o, 1);
+                dup2(e, 2);
+                inChild();
+                execve(args[0], args.data(), envp.data());
+                _exit(127);
+            }
+            if (pid < 0)
+                ADD_FAILURE() << "cannot fork";
+            return pid < 0 ? 0 : pid;
+        }
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
         posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
@@ -126,8 +151,9 @@ public:
         return r;
     }
 
-    Result Run(const std::vector<std::string>& argv, const std::string& tag = "run") {
-        return Wait(Start(argv, tag), tag);
+    Result Run(const std::vector<std::string>& argv, const std::string& tag = "run",
+               const std::function<void()>& inChild = {}) {
+        return Wait(Start(argv, tag, inChild), tag);
     }
 
 private:
