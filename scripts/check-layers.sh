@@ -7,14 +7,15 @@
 # A part includes its own headers and those of the parts below it. The
 # parts outside libwin16 (display, start, driver) reach kernel, gdi and
 # user only through the system interface: kernel/core.h, gdi/device.h,
-# user/system.h (and kernel/ansi.h, which is inline code only). The
+# user/system.h (and kernel/ansi.h, which is inline code only, and
+# kernel/printable.h, the escaping of outside text for messages). The
 # module (host, sprite, saver) and the About library include only win16.h
 # from the platform. Tests and tools are not checked.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$ROOT"
 
-INTERFACE="kernel/core.h gdi/device.h user/system.h kernel/ansi.h"
+INTERFACE="kernel/core.h gdi/device.h user/system.h kernel/ansi.h kernel/printable.h"
 
 # What each part may include: parts by name, single headers by path.
 allowed_for() {
