@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <sstream>
 
@@ -320,6 +321,37 @@ TEST(ConfigureDialog, AboutWithoutTheLibraryDisablesTheButton)
     EXPECT_EQ(ReadControlIni(*s), SaverSettings("PWProtected=1\nClear=0\n"));
     s->Key(VK_ESCAPE);
     EXPECT_EQ(s->Join(), 1);
+}
+
+// A library by that name without the About entry point is freed again and
+// the button stays usable: the module runs from a folder of its own whose
+// mirabout.dll is another of the platform's libraries.
+TEST(ConfigureDialog, AboutLibraryWithoutTheEntryIsFreedAndTheButtonStays)
+{
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zorbel-about-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(fs::path(ZORBEL_BIN_DIR) / "zorbel.scr", dir / "zorbel.scr", fs::copy_options::overwrite_existing);
+    fs::copy_file(fs::path(ZORBEL_BIN_DIR) / "kernel_testlib.dll", dir / "mirabout.dll",
+                  fs::copy_options::overwrite_existing);
+    {
+        auto options = SaverOptions("/c");
+        options.modulePath = (dir / "zorbel.scr").string();
+        auto s = StartSession(options);
+        HWND dlg = ConfigureDialog(*s);
+        ASSERT_NE(dlg, 0);
+        for (int i = 0; i < 2; i++) {
+            SCOPED_TRACE(i);
+            s->PressButton(dlg, kAbout);
+            EXPECT_FALSE(s->FindDialog("About Zorbel"));
+            EXPECT_EQ(Count(s->Live(), "library"), 0);
+            EXPECT_EQ(s->TopLevelWindows().size(), 1u);
+            EXPECT_TRUE(s->Enabled(s->DlgItem(dlg, kAbout)));
+        }
+        s->Key(VK_ESCAPE);
+        EXPECT_EQ(s->Join(), 1);
+    }
+    fs::remove_all(dir);
 }
 
 // Settings that cannot be stored are reported, and the dialog stays so
