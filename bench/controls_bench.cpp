@@ -2,6 +2,7 @@
 // window (the change-password layout: three labels, three password fields
 // holding text, three push buttons, the first the default one) repainted
 // once, next to memcpy of the same window's pixels.
+#include "bench/bench_screen.h"
 #include "win16.h"
 #include "gdi/device.h"
 #include "kernel/core.h"
@@ -48,13 +49,7 @@ const Item kItems[] = {
 class Window9 {
 public:
     Window9() {
-        w16::ResetPlatform();
-        w16::SetClockMode(w16::ClockMode::Virtual, 0);
-        w16::sys::ScreenSetup setup;
-        setup.width = 640;
-        setup.height = 480;
-        w16::sys::StartUser(setup);
-        hinst_ = w16::RegisterModuleDef(&kBenchModule, "ctlbench");
+        hinst_ = benchscreen::StartScreen(&kBenchModule, "ctlbench");
         WNDCLASS wc{};
         wc.lpfnWndProc = FaceProc;
         wc.hInstance = hinst_;
@@ -87,8 +82,7 @@ public:
     ~Window9() {
         DestroyWindow(win_);
         DeleteObject(font_);
-        w16::sys::StopUser();
-        w16::ResetPlatform();
+        benchscreen::StopScreen();
     }
 
     void PaintAll() {

@@ -3,6 +3,7 @@
 // layout's 9-control template; and from a key press in one of its edit
 // fields to the field's repaint. The baseline is memcpy of the dialog's
 // pixels, as in controls_bench.
+#include "bench/bench_screen.h"
 #include "win16.h"
 #include "kernel/core.h"
 #include "user/dialogs/template.h"
@@ -87,19 +88,12 @@ struct BenchHost final : w16::sys::Host {
 class Platform {
 public:
     Platform() {
-        w16::ResetPlatform();
-        w16::SetClockMode(w16::ClockMode::Virtual, 0);
-        w16::sys::ScreenSetup setup;
-        setup.width = 640;
-        setup.height = 480;
-        w16::sys::StartUser(setup);
-        hinst = w16::RegisterModuleDef(&kBenchModule, "dlgbench");
+        hinst = benchscreen::StartScreen(&kBenchModule, "dlgbench");
         w16::sys::SetHost(&host);
     }
     ~Platform() {
         w16::sys::SetHost(nullptr);
-        w16::sys::StopUser();
-        w16::ResetPlatform();
+        benchscreen::StopScreen();
     }
     HINSTANCE hinst = 0;
     BenchHost host;
