@@ -115,6 +115,8 @@ bool DecodeIcon(HICON hicon, IconImage& out);
 // drawn by GDI itself. Icons are platform objects: never listed as live.
 HICON CreateIconFromImage(const BYTE* image, DWORD size);
 HICON StockIcon(WORD id);
+// Frees an icon made by CreateIconFromImage; stock icons stay.
+void FreeIcon(HICON hicon);
 
 // Appends to `out` the parts of `r` outside `cut`, at most four: the bands
 // above and below the overlap at full width, then the pieces left and right

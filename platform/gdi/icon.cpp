@@ -104,6 +104,11 @@ HICON StockIcon(WORD id) {
     return h;
 }
 
+void FreeIcon(HICON hicon) {
+    Icon* ic = FindIcon(hicon);
+    if (ic && ic->stockId == 0) RemoveObject(hicon);
+}
+
 bool DecodeIcon(HICON hicon, IconImage& out) {
     Icon* ic = FindIcon(hicon);
     if (!ic) return false;

@@ -11,6 +11,10 @@ namespace w16::detail {
 // Drops the resource handles of a module that is being unloaded.
 void ForgetModuleResources(HINSTANCE module);
 
+// Tells every part of the platform that a module is being unloaded, so that
+// nothing made from its resources outlives it (the parts table runs it).
+void ForgetModule(HINSTANCE module);
+
 // `dir`/`name`, or the entry of `dir` whose name matches `name` without
 // regard to case when there is no exact match (names from modules are
 // written as on a case-blind file system). Empty when neither exists.

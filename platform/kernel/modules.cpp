@@ -57,7 +57,8 @@ HINSTANCE Register(Registry& r, std::unique_ptr<Module> m) {
 }
 
 void Unload(std::unique_ptr<Module> m) {
-    detail::ForgetModuleResources(m->hInstance);
+    // Before the handle is freed: a module loaded later may get it again.
+    detail::ForgetModule(m->hInstance);
     FreeHandle(m->hInstance);
     if (m->dl) dlclose(m->dl);
 }

@@ -1,5 +1,6 @@
 // cursor.cpp - cursors and icons: LoadCursor, SetCursor, ShowCursor and
-// LoadIcon. Both are platform objects, made once and never listed.
+// LoadIcon. Both are platform objects, made once per module and never
+// listed; they go with the module they were loaded from.
 #include "user/classes.h"
 #include "user/queue.h"
 #include "user/system.h"
@@ -84,6 +85,28 @@ int BestIconId(const W16RESOURCE* group) {
 }  // namespace
 
 HCURSOR ArrowCursor() { return MakeCursor(0, IDC_ARROW, 32512); }
+
+void ForgetModuleCursors(HINSTANCE module) {
+    Cursors& c = CursorState();
+    for (auto it = c.loaded.begin(); it != c.loaded.end();) {
+        if (it->first.first != module) {
+            ++it;
+            continue;
+        }
+        if (c.current == it->second) c.current = 0;
+        FreeHandle(it->second);
+        c.objects.erase(it->second);
+        it = c.loaded.erase(it);
+    }
+    for (auto it = c.icons.begin(); it != c.icons.end();) {
+        if (it->first.first != module) {
+            ++it;
+            continue;
+        }
+        gdi::FreeIcon(it->second);
+        it = c.icons.erase(it);
+    }
+}
 
 void ResetCursors() {
     for (auto& [h, obj] : CursorState().objects) FreeHandle(h);

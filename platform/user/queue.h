@@ -71,5 +71,7 @@ bool DeliverInput(MSG& msg);
 void ResetInput();
 HCURSOR ArrowCursor();
 void ResetCursors();
+// The cursors and icons loaded from a module that is being unloaded.
+void ForgetModuleCursors(HINSTANCE module);
 
 }  // namespace w16::user

@@ -90,6 +90,29 @@ TEST_F(UserTest, LoadIconTakesTheBestImageOfTheGroupOnce) {
     EXPECT_EQ(w16::sys::TaskIcon(), icon);
 }
 
+// A library's icons and cursors go when the library is unloaded: the About
+// library is loaded and freed on each press, and must not leave one icon
+// behind per press.
+TEST_F(UserTest, IconsOfAModuleGoWithTheModule) {
+    Start([](HINSTANCE) { Popup("Test", 0, 0, 10, 10); });
+    HICON icon = 0, again = 0;
+    session->Call([&] {
+        HINSTANCE lib = w16::RegisterModuleDef(&kIconModule, "/nowhere/iconmod.dll");
+        ASSERT_GT(lib, 32);
+        icon = LoadIcon(lib, MAKEINTRESOURCE(100));
+        w16::ReleaseModule(lib);
+        HINSTANCE next = w16::RegisterModuleDef(&kIconModule, "/nowhere/iconmod.dll");
+        again = LoadIcon(next, MAKEINTRESOURCE(100));
+        w16::ReleaseModule(next);
+    });
+    ASSERT_NE(icon, 0);
+    w16::gdi::IconImage image;
+    EXPECT_FALSE(w16::gdi::DecodeIcon(icon, image));
+    EXPECT_FALSE(w16::gdi::DecodeIcon(again, image));
+    EXPECT_NE(again, 0);
+    EXPECT_TRUE(w16::gdi::DecodeIcon(LoadIcon(0, IDI_APPLICATION), image));  // stock icons stay
+}
+
 TEST_F(UserTest, MessagePosAndTimeAreThoseOfTheMessageTaken) {
     HWND hwnd = 0;
     std::vector<std::pair<DWORD, LONG>> seen;  // (pos, time) per WM_USER and WM_TIMER
