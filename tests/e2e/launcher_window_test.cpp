@@ -3,7 +3,7 @@
 // window manager's requests reach the task as the system's messages: its
 // close request as WM_SYSCOMMAND SC_CLOSE, the focus going to another
 // program and coming back as the deactivation and activation messages.
-#include "e2e/launcher_run.h"
+#include "e2e/private_x.h"
 
 #include <gtest/gtest.h>
 
@@ -20,104 +20,14 @@
 using launcher_test::ReadFile;
 using launcher_test::Result;
 using launcher_test::Sandbox;
+using launcher_test::FindProgram;
+using launcher_test::PrivateX;
+using launcher_test::StillRunning;
+using launcher_test::UseDisplay;
+using launcher_test::WaitFor;
+using launcher_test::XwdPixel;
 
 namespace {
-
-std::string FindProgram(const std::string& name) {
-    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
-        std::string path = std::string(dir) + "/" + name;
-        if (access(path.c_str(), X_OK) == 0)
-            return path;
-    }
-    return {};
-}
-
-// A private X server on a display number that it picks itself.
-class PrivateX {
-public:
-    explicit PrivateX(Sandbox& box) {
-        std::string xvfb = FindProgram("Xvfb");
-        if (xvfb.empty())
-            return;
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, box.Path("xvfb.log").c_str(), O_WRONLY | O_CREAT, 0600);
-        posix_spawn_file_actions_addopen(&fa, 2, box.Path("xvfb.log").c_str(), O_WRONLY | O_CREAT, 0600);
-        posix_spawn_file_actions_addclose(&fa, fds[0]);
-        posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
-        std::vector<std::string> args{xvfb, "-displayfd", "3", "-screen", "0", "640x480x24",
-                                      "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& s : args)
-            argv.push_back(s.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, xvfb.c_str(), &fa, nullptr, argv.data(), environ) != 0)
-            pid_ = 0;
-        posix_spawn_file_actions_destroy(&fa);
-        close(fds[1]);
-        // The server writes its display number once it accepts clients.
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n')
-            number += c;
-        close(fds[0]);
-        if (!number.empty())
-            display_ = ":" + number;
-    }
-    ~PrivateX() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& Display() const { return display_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
-
-// Reads a 24/32-bit TrueColor XWD file's pixel at (x, y) as 0x00RRGGBB.
-bool XwdPixel(const std::string& data, int x, int y, std::uint32_t& out) {
-    auto word = [&](std::size_t i) {
-        const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + i * 4;
-        return static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
-    };
-    if (data.size() < 100)
-        return false;
-    std::uint32_t headerSize = word(0), width = word(4), height = word(5), byteOrder = word(7),
-                  bitsPerPixel = word(11), bytesPerLine = word(12), ncolors = word(19);
-    if (bitsPerPixel != 32 || static_cast<std::uint32_t>(x) >= width ||
-        static_cast<std::uint32_t>(y) >= height)
-        return false;
-    std::size_t offset = headerSize + ncolors * 12 + static_cast<std::size_t>(y) * bytesPerLine + x * 4;
-    if (offset + 4 > data.size())
-        return false;
-    const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + offset;
-    std::uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24)
-                                     : (static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
-    out = v & 0xFFFFFFu;
-    return true;
-}
-
-// Polls every 20 ms until ready() holds or the time is up; the events waited
-// for must come, the bound only turns a hang into a failure.
-template <typename Ready>
-bool WaitFor(Ready ready, int ms = 10000) {
-    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-        if (ready())
-            return true;
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        timespec pause{0, 20 * 1000 * 1000};
-        nanosleep(&pause, nullptr);
-    }
-}
 
 // What a window manager does to the saver's window, as a client of the
 // private server: its close request, and moving the input focus to a window
@@ -198,16 +108,6 @@ private:
     Window own_ = 0;
 };
 
-// Xvfb with the display in the sandbox's environment, and what the saver's
-// processes need to run under the leak checker.
-void UseDisplay(Sandbox& box, const PrivateX& x) {
-    box.SetEnv("DISPLAY", x.Display());
-    // The session bus library keeps a buffer for the life of the process;
-    // under the leak checker that is not the saver's leak.
-    launcher_test::WriteFile(box.Path("lsan.supp"), "leak:libdbus-1.so\n");
-    box.SetEnv("LSAN_OPTIONS", "suppressions=" + box.Path("lsan.supp"));
-}
-
 // Starts the saver under a time limit, so one that does not end on the key
 // fails instead of hanging.
 pid_t StartBounded(Sandbox& box, std::vector<std::string> args, bool testSaver = true) {
@@ -215,9 +115,6 @@ pid_t StartBounded(Sandbox& box, std::vector<std::string> args, bool testSaver =
     all.insert(all.begin(), {FindProgram("timeout"), "60"});
     return box.Start(all, "saver");
 }
-
-// False once the process has ended; it is reaped then, so it is not waited for again.
-bool StillRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
 
 // The lines the test saver has logged, waited for until they are exactly
 // `want` (then true) or the time is up.
