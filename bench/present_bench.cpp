@@ -31,7 +31,9 @@ void BM_PresentTick(benchmark::State& state) {
         screen.px[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFFu;
     w16::display::Presenter presenter;
     w16::display::DisplayArea area{0, 0, 0, width, height};
-    if (!presenter.Open("present bench", width, height, false, area, error)) {
+    w16::display::ViewPlace place{w16::display::ViewKind::Desktop,
+                                  RECT{0, 0, static_cast<INT16>(width), static_cast<INT16>(height)}, area, 0, 0};
+    if (!presenter.Open("present bench", place, error)) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
     }
@@ -73,8 +75,9 @@ void BM_PresentWholeScreen(benchmark::State& state) {
     screen.px.assign(static_cast<std::size_t>(width) * height, 0x204060);
     w16::display::Presenter presenter;
     w16::display::DisplayArea area{0, 0, 0, width, height};
-    if (!w16::display::OpenVideo(error) ||
-        !presenter.Open("present bench", width, height, false, area, error)) {
+    w16::display::ViewPlace place{w16::display::ViewKind::Desktop,
+                                  RECT{0, 0, static_cast<INT16>(width), static_cast<INT16>(height)}, area, 0, 0};
+    if (!w16::display::OpenVideo(error) || !presenter.Open("present bench", place, error)) {
         state.SkipWithError(("no window: " + error).c_str());
         return;
     }

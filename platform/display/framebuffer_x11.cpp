@@ -80,28 +80,11 @@ private:
 
 }  // namespace
 
-namespace {
-
-// The X11 display and window of an SDL window, and libX11; false for a
-// window of another system.
-bool X11Of(SDL_Window* window, const XLib*& x, Display*& d, Window& w) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return false;
-    x = LoadXLib();
-    d = info.info.x11.display;
-    w = info.info.x11.window;
-    return x != nullptr;
-}
-
-}  // namespace
-
 bool MarkFullscreenBeforeMapping(SDL_Window* window) {
     const XLib* x;
     Display* d;
     Window w;
-    if (!X11Of(window, x, d, w))
+    if (!X11WindowOf(window, x, d, w))
         return false;
     Atom state = x->internAtom(d, "_NET_WM_STATE", False);
     Atom fullscreen = x->internAtom(d, "_NET_WM_STATE_FULLSCREEN", False);
@@ -114,7 +97,7 @@ std::unique_ptr<Framebuffer> MakeX11Framebuffer(SDL_Window* window) {
     const XLib* x;
     Display* d;
     Window w;
-    if (!X11Of(window, x, d, w))
+    if (!X11WindowOf(window, x, d, w))
         return nullptr;
     XWindowAttributes a;
     if (!x->getWindowAttributes(d, w, &a) || a.depth != 24 || !a.visual || a.visual->red_mask != 0xFF0000 ||

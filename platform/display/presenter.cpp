@@ -2,6 +2,7 @@
 #include "display/presenter.h"
 
 #include "display/framebuffer.h"
+#include "display/x11_window.h"
 
 #include <algorithm>
 
@@ -89,26 +90,32 @@ bool CurrentDisplay(DisplayArea& out, std::string& error) {
 struct Presenter::Impl {
     SDL_Window* window = nullptr;
     std::unique_ptr<Framebuffer> fb;
-    int offsetX = 0, offsetY = 0;
-    int screenWidth = 0, screenHeight = 0;
+    ViewPlace place;
+    int offsetX = 0, offsetY = 0;  // where the area's corner lies in the window
     std::vector<Patch> patches;
 
+    int AreaWidth() const { return place.area.right - place.area.left; }
+    int AreaHeight() const { return place.area.bottom - place.area.top; }
+
     void Layout() {
-        offsetX = std::max(0, (fb->Width() - screenWidth) / 2);
-        offsetY = std::max(0, (fb->Height() - screenHeight) / 2);
+        offsetX = std::max(0, (fb->Width() - AreaWidth()) / 2);
+        offsetY = std::max(0, (fb->Height() - AreaHeight()) / 2);
     }
 
     // Where one rectangle of the screen goes in the window; false when
     // nothing of it is visible.
     bool Place(const gdi::Surface& screen, RECT rc, Patch& out) const {
-        int l = std::max<int>(rc.left, 0), t = std::max<int>(rc.top, 0);
-        int r = std::min<int>(rc.right, screen.width), b = std::min<int>(rc.bottom, screen.height);
+        int l = std::max<int>({rc.left, place.area.left, 0});
+        int t = std::max<int>({rc.top, place.area.top, 0});
+        int r = std::min<int>({rc.right, place.area.right, screen.width});
+        int b = std::min<int>({rc.bottom, place.area.bottom, screen.height});
+        int wx = l - place.area.left + offsetX, wy = t - place.area.top + offsetY;
         // The part that falls inside the window.
-        r = std::min(r, fb->Width() - offsetX);
-        b = std::min(b, fb->Height() - offsetY);
+        r = std::min(r, l + fb->Width() - wx);
+        b = std::min(b, t + fb->Height() - wy);
         if (r <= l || b <= t)
             return false;
-        out = Patch{l, t, l + offsetX, t + offsetY, r - l, b - t};
+        out = Patch{l, t, wx, wy, r - l, b - t};
         return true;
     }
 };
@@ -116,42 +123,49 @@ struct Presenter::Impl {
 Presenter::Presenter() : impl_(std::make_unique<Impl>()) {}
 Presenter::~Presenter() { Close(); }
 
-bool Presenter::Open(const std::string& title, int width, int height, bool fullscreen,
-                     const DisplayArea& display, std::string& error) {
+bool Presenter::Open(const std::string& title, const ViewPlace& place, std::string& error) {
     Close();
-    impl_->screenWidth = width;
-    impl_->screenHeight = height;
-    SDL_Window* w;
-    if (fullscreen) {
+    impl_->place = place;
+    int w = std::max(1, impl_->AreaWidth()), h = std::max(1, impl_->AreaHeight());
+    SDL_Window* win = nullptr;
+    switch (place.kind) {
+    case ViewKind::FullScreen:
         // Made hidden, so that on X11 it is marked full-screen before it is
         // mapped, as window managers read it then; SDL's own switch would
         // wait up to 100 ms for a window manager to answer.
-        w = SDL_CreateWindow(title.c_str(), display.x, display.y, display.width, display.height,
-                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-        if (w) {
-            if (!MarkFullscreenBeforeMapping(w))
-                SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
-            SDL_ShowWindow(w);
-        }
-    } else {
-        w = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display.index),
-                             SDL_WINDOWPOS_CENTERED_DISPLAY(display.index), width, height, SDL_WINDOW_SHOWN);
+        win = SDL_CreateWindow(title.c_str(), place.display.x, place.display.y, place.display.width,
+                               place.display.height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        if (win && !MarkFullscreenBeforeMapping(win))
+            SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        break;
+    case ViewKind::Desktop:
+        // The platform draws the frame and caption; the desktop's own
+        // decorations stay off.
+        win = SDL_CreateWindow(title.c_str(), place.x, place.y, w, h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
+        break;
+    case ViewKind::Popup:
+        win = SDL_CreateWindow(title.c_str(), place.x, place.y, w, h,
+                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_POPUP_MENU | SDL_WINDOW_HIDDEN);
+        break;
     }
-    if (!w) {
+    if (!win) {
         error = SDL_GetError();
         return false;
     }
-    impl_->window = w;
-    impl_->fb = MakeX11Framebuffer(w);
+    impl_->window = win;
+    impl_->fb = MakeX11Framebuffer(win);
     if (!impl_->fb)
-        impl_->fb = MakeSdlFramebuffer(w);
+        impl_->fb = MakeSdlFramebuffer(win);
     if (!impl_->fb) {
         error = SDL_GetError();
         Close();
         return false;
     }
+    SDL_ShowWindow(win);
+    impl_->fb->Resize();
     impl_->Layout();
-    SDL_RaiseWindow(w);
+    if (place.kind == ViewKind::FullScreen)
+        SDL_RaiseWindow(win);
     return true;
 }
 
@@ -177,6 +191,50 @@ void Presenter::SetIcon(const gdi::IconImage& icon) {
     }
 }
 
+void Presenter::SetTitle(const std::string& title) {
+    if (impl_->window)
+        SDL_SetWindowTitle(impl_->window, title.c_str());
+}
+
+void Presenter::MoveTo(const ViewPlace& place, const gdi::Surface& screen) {
+    if (!impl_->window || place.kind == ViewKind::FullScreen)
+        return;
+    ViewPlace old = impl_->place;
+    impl_->place = place;
+    int w = std::max(1, impl_->AreaWidth()), h = std::max(1, impl_->AreaHeight());
+    if (old.x != place.x || old.y != place.y)
+        SDL_SetWindowPosition(impl_->window, place.x, place.y);
+    if (old.area.right - old.area.left != w || old.area.bottom - old.area.top != h) {
+        SDL_SetWindowSize(impl_->window, w, h);
+        impl_->fb->Resize();
+    }
+    impl_->Layout();
+    PresentAll(screen);
+}
+
+void Presenter::SetOwner(const Presenter& owner) {
+    if (impl_->window && owner.impl_->window)
+        SDL_SetWindowModalFor(impl_->window, owner.impl_->window);
+}
+
+void Presenter::Raise() {
+    if (impl_->window && !RaiseQuietly(impl_->window))
+        SDL_RaiseWindow(impl_->window);
+}
+
+void Presenter::Focus() {
+    if (impl_->window)
+        SDL_SetWindowInputFocus(impl_->window);
+}
+
+bool Presenter::GrabInput(std::string& error) {
+    if (!impl_->window) {
+        error = "no window";
+        return false;
+    }
+    return GrabKeyboardAndPointer(impl_->window, error);
+}
+
 void Presenter::Present(const gdi::Surface& screen, const std::vector<RECT>& rects) {
     if (!impl_->fb || rects.empty())
         return;
@@ -193,12 +251,14 @@ void Presenter::Present(const gdi::Surface& screen, const std::vector<RECT>& rec
 void Presenter::PresentAll(const gdi::Surface& screen) {
     if (!impl_->fb)
         return;
-    // Black around a screen smaller than the window.
+    // Black around an area smaller than the window.
     impl_->patches.clear();
     Patch p;
-    if (impl_->Place(screen, RECT{0, 0, static_cast<INT16>(screen.width), static_cast<INT16>(screen.height)}, p))
+    if (impl_->Place(screen, impl_->place.area, p))
         impl_->patches.push_back(p);
-    impl_->fb->Show(screen, impl_->patches, true);
+    bool clear = impl_->offsetX > 0 || impl_->offsetY > 0 || impl_->patches.empty() ||
+                 p.width < impl_->fb->Width() || p.height < impl_->fb->Height();
+    impl_->fb->Show(screen, impl_->patches, clear);
 }
 
 void Presenter::Refresh(const gdi::Surface& screen) {
@@ -210,8 +270,24 @@ void Presenter::Refresh(const gdi::Surface& screen) {
     PresentAll(screen);
 }
 
-int Presenter::OffsetX() const { return impl_->offsetX; }
-int Presenter::OffsetY() const { return impl_->offsetY; }
+const ViewPlace& Presenter::Place() const { return impl_->place; }
+
+POINT Presenter::ToScreen(int wx, int wy) const {
+    return POINT{static_cast<INT16>(wx - impl_->offsetX + impl_->place.area.left),
+                 static_cast<INT16>(wy - impl_->offsetY + impl_->place.area.top)};
+}
+
+POINT Presenter::ToWindow(int sx, int sy) const {
+    return POINT{static_cast<INT16>(sx - impl_->place.area.left + impl_->offsetX),
+                 static_cast<INT16>(sy - impl_->place.area.top + impl_->offsetY)};
+}
+
+bool Presenter::Shows(int sx, int sy) const {
+    const RECT& a = impl_->place.area;
+    return sx >= a.left && sx < a.right && sy >= a.top && sy < a.bottom;
+}
+
+std::uint32_t Presenter::WindowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
 void* Presenter::NativeWindow() const { return impl_->window; }
 
 #else  // no SDL2: there is no window to present in
@@ -227,21 +303,35 @@ bool CurrentDisplay(DisplayArea&, std::string& error) {
 }
 void GlobalPointer(int& x, int& y) { x = y = 0; }
 
-struct Presenter::Impl {};
+struct Presenter::Impl {
+    ViewPlace place;
+};
 Presenter::Presenter() : impl_(std::make_unique<Impl>()) {}
 Presenter::~Presenter() = default;
-bool Presenter::Open(const std::string&, int, int, bool, const DisplayArea&, std::string& error) {
+bool Presenter::Open(const std::string&, const ViewPlace&, std::string& error) {
     error = "this build has no window support";
     return false;
 }
 bool Presenter::IsOpen() const { return false; }
 void Presenter::Close() {}
 void Presenter::SetIcon(const gdi::IconImage&) {}
+void Presenter::SetTitle(const std::string&) {}
+void Presenter::MoveTo(const ViewPlace&, const gdi::Surface&) {}
+void Presenter::SetOwner(const Presenter&) {}
+void Presenter::Raise() {}
+void Presenter::Focus() {}
+bool Presenter::GrabInput(std::string& error) {
+    error = "this build has no window support";
+    return false;
+}
 void Presenter::Present(const gdi::Surface&, const std::vector<RECT>&) {}
 void Presenter::PresentAll(const gdi::Surface&) {}
 void Presenter::Refresh(const gdi::Surface&) {}
-int Presenter::OffsetX() const { return 0; }
-int Presenter::OffsetY() const { return 0; }
+const ViewPlace& Presenter::Place() const { return impl_->place; }
+POINT Presenter::ToScreen(int wx, int wy) const { return POINT{static_cast<INT16>(wx), static_cast<INT16>(wy)}; }
+POINT Presenter::ToWindow(int sx, int sy) const { return POINT{static_cast<INT16>(sx), static_cast<INT16>(sy)}; }
+bool Presenter::Shows(int, int) const { return false; }
+std::uint32_t Presenter::WindowId() const { return 0; }
 void* Presenter::NativeWindow() const { return nullptr; }
 
 #endif

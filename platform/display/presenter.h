@@ -1,11 +1,12 @@
-// presenter.h - puts the virtual screen into a real window. Only what
-// changed is copied into the window's own framebuffer and only those
-// rectangles are pushed out, so a tick costs in proportion to what it drew,
-// not to the size of the screen.
+// presenter.h - puts one rectangle of the virtual screen (its area) into a
+// real window. Only what changed is copied into the window's own
+// framebuffer and only those rectangles are pushed out, so a tick costs in
+// proportion to what it drew, not to the size of the screen.
 #pragma once
 
 #include "gdi/device.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,20 @@ bool CurrentDisplay(DisplayArea& out, std::string& error);
 // Where the pointer is on the desktop.
 void GlobalPointer(int& x, int& y);
 
+// How a presenter's window stands on the desktop.
+enum class ViewKind {
+    FullScreen,  // borderless, covering `display`, the area centred in it
+    Desktop,     // undecorated and managed, the area's size at (x, y) of the desktop
+    Popup,       // as Desktop, but unmanaged (override-redirect): a menu over its owner
+};
+
+struct ViewPlace {
+    ViewKind kind = ViewKind::FullScreen;
+    RECT area{};           // the part of the virtual screen shown, in screen coordinates
+    DisplayArea display;   // FullScreen: the display covered
+    int x = 0, y = 0;      // Desktop, Popup: where the area's corner goes on the desktop
+};
+
 class Presenter {
 public:
     Presenter();
@@ -33,23 +48,37 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // fullscreen: a borderless window covering `display`, the screen centred
-    // in it; else an ordinary window of the screen's size.
-    bool Open(const std::string& title, int width, int height, bool fullscreen,
-              const DisplayArea& display, std::string& error);
+    bool Open(const std::string& title, const ViewPlace& place, std::string& error);
     bool IsOpen() const;
     void Close();
     void SetIcon(const gdi::IconImage& icon);
+    void SetTitle(const std::string& title);
+    // Desktop and Popup windows: a new area or place (the window moves and
+    // takes the area's size, then shows all of it).
+    void MoveTo(const ViewPlace& place, const gdi::Surface& screen);
+    // Tells the window manager that this window belongs above `owner`.
+    void SetOwner(const Presenter& owner);
+    // Stacks the window above its siblings without asking the window
+    // manager to activate it.
+    void Raise();
+    // Gives the window the keyboard focus (it must be on the screen).
+    void Focus();
+    // Holds the keyboard and the pointer for this window; false (with why)
+    // when another client already has either.
+    bool GrabInput(std::string& error);
 
     void Present(const gdi::Surface& screen, const std::vector<RECT>& rects);
     void PresentAll(const gdi::Surface& screen);
     // After the window changed size or was uncovered.
     void Refresh(const gdi::Surface& screen);
 
-    // Where the screen's (0, 0) lies in the window.
-    int OffsetX() const;
-    int OffsetY() const;
-    void* NativeWindow() const;  // the SDL_Window
+    const ViewPlace& Place() const;
+    // A point of the window in screen coordinates, and back.
+    POINT ToScreen(int wx, int wy) const;
+    POINT ToWindow(int sx, int sy) const;
+    bool Shows(int sx, int sy) const;  // the point lies in the area
+    std::uint32_t WindowId() const;    // SDL's id, what its events carry
+    void* NativeWindow() const;        // the SDL_Window
 
 private:
     struct Impl;

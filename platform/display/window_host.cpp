@@ -7,6 +7,7 @@
 #include "user/system.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #ifdef W16_HAVE_SDL2
@@ -132,7 +133,7 @@ WindowHost::~WindowHost() {
     if (g_current == this)
         g_current = nullptr;
     FreeCursorShapes();
-    presenter_.Close();
+    views_.Clear();  // the grabs go with the windows
 }
 
 void WindowHost::SetInitialPointer(int x, int y) {
@@ -141,45 +142,176 @@ void WindowHost::SetInitialPointer(int x, int y) {
     warpY_ = y;
 }
 
+void WindowHost::SetSaverParts(std::vector<SaverPart> parts) { saverParts_ = std::move(parts); }
+
 void WindowHost::CursorMoved(int x, int y) {
     WindowHost* self = g_current;
     if (!self)
         return;
-    if (!self->presenter_.IsOpen()) {
+    if (self->views_.Empty()) {
         self->SetInitialPointer(x, y);
         return;
     }
-    SDL_WarpMouseInWindow(static_cast<SDL_Window*>(self->presenter_.NativeWindow()),
-                          x + self->presenter_.OffsetX(), y + self->presenter_.OffsetY());
+    if (View* v = self->views_.Showing(x, y)) {
+        POINT at = v->presenter.ToWindow(x, y);
+        SDL_WarpMouseInWindow(static_cast<SDL_Window*>(v->presenter.NativeWindow()), at.x, at.y);
+    } else if (self->mode_ == Mode::Desktop) {
+        const gdi::Surface& screen = gdi::Screen();
+        SDL_WarpMouseGlobal(self->display_.x + std::max(0, (self->display_.width - screen.width) / 2) + x,
+                            self->display_.y + std::max(0, (self->display_.height - screen.height) / 2) + y);
+    }
 }
 
-void WindowHost::EnsureWindow() {
-    if (tried_ || !gdi::HaveScreen())
+void WindowHost::EnsureViews() {
+    if (mode_ != Mode::None || !gdi::HaveScreen())
         return;
-    tried_ = true;
     const gdi::Surface& screen = gdi::Screen();
     // Saver mode: the task's first window is topmost and covers the screen.
-    bool fullscreen = false;
-    std::string title = title_;
     std::vector<sys::WindowInfo> windows = sys::TopLevelWindows();
     if (!windows.empty()) {
         const sys::WindowInfo& first = windows.front();
-        fullscreen = (first.exStyle & WS_EX_TOPMOST) && first.rect.left <= 0 && first.rect.top <= 0 &&
-                     first.rect.right >= screen.width && first.rect.bottom >= screen.height;
-        if (!first.text.empty())
-            title = first.text;
+        if ((first.exStyle & WS_EX_TOPMOST) && first.rect.left <= 0 && first.rect.top <= 0 &&
+            first.rect.right >= screen.width && first.rect.bottom >= screen.height) {
+            OpenSaverViews(first);
+            return;
+        }
     }
-    std::string error;
-    if (!presenter_.Open(title, screen.width, screen.height, fullscreen, display_, error))
-        stop_("cannot open a window: " + error);
-    if (HICON icon = sys::TaskIcon()) {
-        gdi::IconImage image;
-        if (gdi::DecodeIcon(icon, image))
-            presenter_.SetIcon(image);
+    mode_ = Mode::Desktop;
+    seenSerial_ = sys::TopLevelSerial() - 1;  // so that the first look happens now
+    SyncDesktopViews();
+    RecordDamage(recorder_, gdi::TakeScreenDamage());  // what the views show is all there now
+}
+
+void WindowHost::OpenSaverViews(const sys::WindowInfo& saver) {
+    mode_ = Mode::Saver;
+    const gdi::Surface& screen = gdi::Screen();
+    std::vector<SaverPart> parts = saverParts_;
+    if (parts.empty())
+        parts.push_back(SaverPart{display_, RECT{0, 0, static_cast<INT16>(screen.width),
+                                                 static_cast<INT16>(screen.height)}});
+    std::string title = saver.text.empty() ? title_ : saver.text;
+    gdi::IconImage icon;
+    HICON hIcon = sys::TaskIcon();
+    bool haveIcon = hIcon && gdi::DecodeIcon(hIcon, icon);
+    for (const SaverPart& part : parts) {
+        std::string error;
+        View* v = views_.Add(saver.hwnd, title, ViewPlace{ViewKind::FullScreen, part.area, part.display, 0, 0},
+                             error);
+        if (!v)
+            stop_("cannot open a window: " + error);
+        if (haveIcon)
+            v->presenter.SetIcon(icon);
+        v->presenter.PresentAll(screen);
     }
-    presenter_.PresentAll(screen);
     RecordDamage(recorder_, gdi::TakeScreenDamage());  // all of it is shown now
+    // The saver holds the machine's input while it runs, so that no other
+    // program gets a key and the desktop's shortcuts do not switch away.
+    std::string why;
+    View* first = views_.List().front().get();
+    first->presenter.Focus();
+    grabbed_ = first->presenter.GrabInput(why);
+    if (!grabbed_)
+        std::fprintf(stderr, "zorbel: %s, so other programs can still get input while the saver runs\n",
+                     why.c_str());
     if (warpPending_) {
+        warpPending_ = false;
+        CursorMoved(warpX_, warpY_);
+    }
+}
+
+namespace {
+
+bool SamePlace(const ViewPlace& a, const ViewPlace& b) {
+    return a.kind == b.kind && a.x == b.x && a.y == b.y && a.area.left == b.area.left && a.area.top == b.area.top &&
+           a.area.right == b.area.right && a.area.bottom == b.area.bottom;
+}
+
+}  // namespace
+
+bool WindowHost::DesktopPlace(const sys::WindowInfo& w, ViewPlace& out) const {
+    const gdi::Surface& screen = gdi::Screen();
+    // Only what lies on the screen has pixels; the rest is off the display too.
+    RECT a{std::max<INT16>(w.rect.left, 0), std::max<INT16>(w.rect.top, 0),
+           std::min<INT16>(w.rect.right, static_cast<INT16>(screen.width)),
+           std::min<INT16>(w.rect.bottom, static_cast<INT16>(screen.height))};
+    if (!w.visible || a.right <= a.left || a.bottom <= a.top)
+        return false;
+    // The popup menu is drawn over its owner, unmanaged; every other window
+    // is managed, its frame and caption the platform's own.
+    out.kind = w.className == "#32768" ? ViewKind::Popup : ViewKind::Desktop;
+    out.area = a;
+    out.display = display_;
+    out.x = display_.x + std::max(0, (display_.width - screen.width) / 2) + a.left;
+    out.y = display_.y + std::max(0, (display_.height - screen.height) / 2) + a.top;
+    return true;
+}
+
+void WindowHost::SyncDesktopViews() {
+    if (sys::TopLevelSerial() == seenSerial_)
+        return;
+    seenSerial_ = sys::TopLevelSerial();
+    const gdi::Surface& screen = gdi::Screen();
+    std::vector<sys::WindowInfo> windows = sys::TopLevelWindows();  // topmost first
+
+    // Views go with windows that left the screen. When the one with the
+    // focus goes, the focus stays with the task.
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    bool ours = focused && views_.ById(SDL_GetWindowID(focused));
+    std::vector<const View*> gone;
+    for (const auto& v : views_.List()) {
+        ViewPlace place;
+        auto it = std::find_if(windows.begin(), windows.end(), [&](const auto& w) { return w.hwnd == v->hwnd; });
+        if (it == windows.end() || !DesktopPlace(*it, place) || place.kind != v->presenter.Place().kind)
+            gone.push_back(v.get());
+    }
+    for (const View* v : gone)
+        views_.Remove(v);
+
+    HWND active = 0;
+    std::vector<HWND> stacking;
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        if (w->active)
+            active = w->hwnd;
+        ViewPlace place;
+        if (!DesktopPlace(*w, place))
+            continue;
+        stacking.push_back(w->hwnd);
+        if (View* v = views_.ForWindow(w->hwnd)) {
+            if (!SamePlace(v->presenter.Place(), place))
+                v->presenter.MoveTo(place, screen);
+            continue;
+        }
+        std::string error;
+        View* v = views_.Add(w->hwnd, w->text.empty() ? title_ : w->text, place, error);
+        if (!v)
+            stop_("cannot open a window: " + error);
+        if (View* owner = views_.ForWindow(w->owner))
+            v->presenter.SetOwner(owner->presenter);
+        gdi::IconImage icon;
+        if (HICON hIcon = sys::TaskIcon(); hIcon && gdi::DecodeIcon(hIcon, icon))
+            v->presenter.SetIcon(icon);
+        v->presenter.PresentAll(screen);
+        stacking_.clear();  // restack with the new one in place
+    }
+
+    // The desktop stacks them as the screen does.
+    if (stacking != stacking_) {
+        for (HWND h : stacking)
+            if (View* v = views_.ForWindow(h))
+                v->presenter.Raise();
+        stacking_ = stacking;
+    }
+    // The desktop's focus follows the task's active window while the task
+    // has the focus (and when its first window comes up): a dialog opened
+    // over its owner takes it, and a disabled owner given it passes it on.
+    View* want = views_.ForWindow(active);
+    focused = SDL_GetKeyboardFocus();
+    View* has = focused ? views_.ById(SDL_GetWindowID(focused)) : nullptr;
+    if (want && want != has && (ours || !focusGiven_) && want->presenter.Place().kind == ViewKind::Desktop) {
+        want->presenter.Focus();
+        focusGiven_ = true;
+    }
+    if (warpPending_ && !views_.Empty()) {
         warpPending_ = false;
         CursorMoved(warpX_, warpY_);
     }
@@ -189,15 +321,31 @@ void WindowHost::Show() {
     std::vector<RECT> damage = gdi::TakeScreenDamage();
     if (damage.empty())
         return;
-    presenter_.Present(gdi::Screen(), damage);
+    views_.Present(gdi::Screen(), damage);
     RecordDamage(recorder_, damage);
+}
+
+// The pointer in screen coordinates. Desktop views move while a caption is
+// dragged, and an event made before a move is read after it, so there the
+// pointer's place on the desktop is asked for; a full-screen view stays put.
+POINT WindowHost::PointerAt(std::uint32_t windowId, int wx, int wy) const {
+    const gdi::Surface& screen = gdi::Screen();
+    POINT p{0, 0};
+    if (mode_ == Mode::Desktop) {
+        int gx = 0, gy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        p.x = static_cast<INT16>(std::clamp(gx - display_.x - std::max(0, (display_.width - screen.width) / 2), -32768, 32767));
+        p.y = static_cast<INT16>(std::clamp(gy - display_.y - std::max(0, (display_.height - screen.height) / 2), -32768, 32767));
+    } else if (View* v = views_.ById(windowId)) {
+        p = v->presenter.ToScreen(wx, wy);
+    }
+    p.x = static_cast<INT16>(std::clamp<int>(p.x, 0, screen.width - 1));
+    p.y = static_cast<INT16>(std::clamp<int>(p.y, 0, screen.height - 1));
+    return p;
 }
 
 bool WindowHost::Handle(const void* raw) {
     const SDL_Event& ev = *static_cast<const SDL_Event*>(raw);
-    int ox = presenter_.OffsetX(), oy = presenter_.OffsetY();
-    auto clampX = [&](int x) { return std::clamp(x - ox, 0, gdi::Screen().width - 1); };
-    auto clampY = [&](int y) { return std::clamp(y - oy, 0, gdi::Screen().height - 1); };
     switch (ev.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -206,59 +354,97 @@ bool WindowHost::Handle(const void* raw) {
             return true;
         }
         return false;
-    case SDL_MOUSEMOTION:
-        sys::InjectMouseMove(clampX(ev.motion.x), clampY(ev.motion.y));
+    case SDL_MOUSEMOTION: {
+        POINT p = PointerAt(ev.motion.windowID, ev.motion.x, ev.motion.y);
+        sys::InjectMouseMove(p.x, p.y);
         return true;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         int b = ButtonIndex(ev.button.button);
         if (b < 0)
             return false;
-        sys::InjectButton(b, ev.type == SDL_MOUSEBUTTONDOWN, clampX(ev.button.x), clampY(ev.button.y));
+        POINT p = PointerAt(ev.button.windowID, ev.button.x, ev.button.y);
+        sys::InjectButton(b, ev.type == SDL_MOUSEBUTTONDOWN, p.x, p.y);
         return true;
     }
     case SDL_MOUSEWHEEL: {
         int x = 0, y = 0;
         SDL_GetMouseState(&x, &y);
+        POINT p = PointerAt(ev.wheel.windowID, x, y);
         int notches = ev.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -ev.wheel.y : ev.wheel.y;
-        sys::InjectWheel(notches * 120, clampX(x), clampY(y));
+        sys::InjectWheel(notches * 120, p.x, p.y);
         return true;
     }
     case SDL_WINDOWEVENT:
-        switch (ev.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-            sys::RequestClose();
-            return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            if (!focusLost_) {
-                focusLost_ = true;
-                sys::AppDeactivated();
-                return true;
-            }
-            return false;
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            if (focusLost_) {
-                focusLost_ = false;
-                sys::AppActivated();
-                return true;
-            }
-            return false;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-            presenter_.Refresh(gdi::Screen());
-            return false;
-        default:
-            return false;
-        }
+        return HandleWindowEvent(raw);
     default:
         // SDL_QUIT follows the window's close request, which was handled.
         return false;
     }
 }
 
+bool WindowHost::HandleWindowEvent(const void* raw) {
+    const SDL_WindowEvent& ev = static_cast<const SDL_Event*>(raw)->window;
+    View* v = views_.ById(ev.windowID);
+    switch (ev.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        // For the window the view stands for: the saver's own full-screen
+        // window, or the dialog on the desktop.
+        if (!v)
+            return false;
+        sys::RequestClose(v->hwnd);
+        return true;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusEvents_ = true;
+        return false;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        focusEvents_ = true;
+        if (!v)
+            return false;
+        if (mode_ == Mode::Desktop) {
+            focusLost_ = false;
+            sys::ActivateFromHost(v->hwnd);
+            seenSerial_ = sys::TopLevelSerial() - 1;  // the desktop's focus is looked at again
+            return true;
+        }
+        if (focusLost_) {
+            focusLost_ = false;
+            sys::AppActivated();
+            return true;
+        }
+        return false;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+        if (v)
+            v->presenter.Refresh(gdi::Screen());
+        return false;
+    default:
+        return false;
+    }
+}
+
+// After a round of events: the focus has left every window of the task, or
+// a saver whose grab went with the focus takes the input back.
+void WindowHost::AfterFocusEvents() {
+    if (!focusEvents_)
+        return;
+    focusEvents_ = false;
+    if (SDL_GetKeyboardFocus() == nullptr && !focusLost_) {
+        focusLost_ = true;
+        sys::AppDeactivated();
+    }
+    if (grabbed_ && !views_.Empty()) {
+        std::string ignored;
+        views_.List().front()->presenter.GrabInput(ignored);
+    }
+}
+
 void WindowHost::Idle() {
-    EnsureWindow();
+    EnsureViews();
+    if (mode_ == Mode::Desktop)
+        SyncDesktopViews();
     Show();
     SDL_ShowCursor(sys::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
     ShowCursorShape(sys::CursorShape());
@@ -298,6 +484,7 @@ void WindowHost::Idle() {
         bool input = Handle(&ev);
         while (SDL_PollEvent(&ev))
             input = Handle(&ev) || input;
+        AfterFocusEvents();
         if (input)
             return;
     }
@@ -317,10 +504,26 @@ void WindowHost::SetInitialPointer(int x, int y) {
     warpX_ = x;
     warpY_ = y;
 }
+void WindowHost::SetSaverParts(std::vector<SaverPart> parts) { saverParts_ = std::move(parts); }
 void WindowHost::CursorMoved(int, int) {}
-void WindowHost::EnsureWindow() {}
+void WindowHost::EnsureViews() {}
+void WindowHost::OpenSaverViews(const sys::WindowInfo&) {}
+void WindowHost::SyncDesktopViews() {}
+namespace {
+
+bool SamePlace(const ViewPlace& a, const ViewPlace& b) {
+    return a.kind == b.kind && a.x == b.x && a.y == b.y && a.area.left == b.area.left && a.area.top == b.area.top &&
+           a.area.right == b.area.right && a.area.bottom == b.area.bottom;
+}
+
+}  // namespace
+
+bool WindowHost::DesktopPlace(const sys::WindowInfo&, ViewPlace&) const { return false; }
 void WindowHost::Show() {}
 bool WindowHost::Handle(const void*) { return false; }
+bool WindowHost::HandleWindowEvent(const void*) { return false; }
+void WindowHost::AfterFocusEvents() {}
+POINT WindowHost::PointerAt(std::uint32_t, int, int) const { return POINT{0, 0}; }
 void WindowHost::Idle() { stop_("this build has no window support"); }
 
 #endif

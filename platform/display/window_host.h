@@ -1,16 +1,26 @@
 // window_host.h - runs a task on a real display, on the real clock. The
-// window appears when the task first waits: full-screen on the current
-// display when the task's first top-level window is topmost and covers the
-// screen (saver mode), else an ordinary window showing the whole screen.
-// The keyboard and mouse of the machine become the task's input.
+// real windows (views, see views.h) appear when the task first waits. Saver
+// mode, when the task's first top-level window is topmost and covers the
+// screen: the screen full-screen on the display (on each display of a
+// list, when given), holding the keyboard and the pointer. Else every
+// visible top-level window of the task is a window of its own on the
+// desktop, where the virtual screen puts it over the display. The keyboard
+// and mouse of the machine become the task's input.
 #pragma once
 
 #include "display/headless_host.h"
-#include "display/presenter.h"
+#include "display/views.h"
 
 #include <string>
+#include <vector>
 
 namespace w16::display {
+
+// A display the saver covers and the part of the virtual screen it shows.
+struct SaverPart {
+    DisplayArea display;
+    RECT area{};
+};
 
 class WindowHost final : public sys::Host {
 public:
@@ -20,12 +30,21 @@ public:
     void Idle() override;
     // Where the pointer should go once the window is there.
     void SetInitialPointer(int x, int y);
-    Presenter& GetPresenter() { return presenter_; }
+    // Saver mode's views, before the first Idle(): one full-screen view per
+    // part. Without it: the whole screen on the host's display, centred.
+    void SetSaverParts(std::vector<SaverPart> parts);
 
 private:
-    void EnsureWindow();
+    enum class Mode { None, Saver, Desktop };
+    void EnsureViews();
+    void OpenSaverViews(const sys::WindowInfo& saver);
+    void SyncDesktopViews();
+    bool DesktopPlace(const sys::WindowInfo& w, ViewPlace& out) const;
     void Show();
     bool Handle(const void* event);  // an SDL_Event; true when it gave the task input
+    bool HandleWindowEvent(const void* event);
+    void AfterFocusEvents();
+    POINT PointerAt(std::uint32_t windowId, int wx, int wy) const;
     static void CursorMoved(int x, int y);
 
     Schedule& schedule_;
@@ -33,8 +52,14 @@ private:
     StopTask stop_;
     DisplayArea display_;
     std::string title_;
-    Presenter presenter_;
-    bool tried_ = false;
+    Views views_;
+    Mode mode_ = Mode::None;
+    std::vector<SaverPart> saverParts_;
+    bool grabbed_ = false;
+    std::uint64_t seenSerial_ = 0;
+    std::vector<HWND> stacking_;  // the desktop views, bottom to top, as last stacked
+    bool focusGiven_ = false;     // the first desktop view was given the focus
+    bool focusEvents_ = false;
     bool focusLost_ = false;
     bool warpPending_ = false;
     bool returnedPending_ = false;

@@ -26,7 +26,9 @@ bool Load(XLib& x) {
               Find(lib, "XFreeGC", x.freeGC) && Find(lib, "XSetForeground", x.setForeground) &&
               Find(lib, "XFillRectangle", x.fillRectangle) && Find(lib, "XInitImage", x.initImage) &&
               Find(lib, "XPutImage", x.putImage) && Find(lib, "XFlush", x.flush) &&
-              Find(lib, "XInternAtom", x.internAtom) && Find(lib, "XChangeProperty", x.changeProperty);
+              Find(lib, "XInternAtom", x.internAtom) && Find(lib, "XChangeProperty", x.changeProperty) &&
+              Find(lib, "XRaiseWindow", x.raiseWindow) && Find(lib, "XGrabPointer", x.grabPointer) &&
+              Find(lib, "XUngrabPointer", x.ungrabPointer) && Find(lib, "XGrabKeyboard", x.grabKeyboard);
     if (!ok)
         dlclose(lib);
     return ok;

@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+struct SDL_Window;
+
 namespace w16::display {
 
 struct XLib {
@@ -24,10 +26,18 @@ struct XLib {
     int (*flush)(Display*) = nullptr;
     Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
     int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
+    int (*raiseWindow)(Display*, Window) = nullptr;
+    int (*grabPointer)(Display*, Window, Bool, unsigned, int, int, Window, Cursor, Time) = nullptr;
+    int (*ungrabPointer)(Display*, Time) = nullptr;
+    int (*grabKeyboard)(Display*, Window, Bool, int, int, Time) = nullptr;
 };
 
 // The library's calls, loaded once for the process; null when libX11 is
 // not there.
 const XLib* LoadXLib();
+
+// The X11 display and window of an SDL window, and libX11; false for a
+// window of another system.
+bool X11WindowOf(SDL_Window* window, const XLib*& x, Display*& d, Window& w);
 
 }  // namespace w16::display

@@ -52,6 +52,7 @@ bool ActivateWindow(HWND hwnd, WORD how, bool force) {
         if (!(w = Find(hwnd))) return false;
     }
     ActivationState().active = hwnd;
+    TopLevelChanged(nullptr);
     BringToTop(w);
     if (!ActivationState().appActive) {
         ActivationState().appActive = true;
@@ -85,6 +86,7 @@ void ActivationMovesOn(HWND hwnd) {
             Send(hwnd, WM_NCACTIVATE, FALSE, 0);
             if (Find(hwnd)) Send(hwnd, WM_ACTIVATE, WA_INACTIVE, 0);
             if (ActivationState().active == hwnd) ActivationState().active = 0;
+            TopLevelChanged(nullptr);
         }
     }
     if ((w = Find(hwnd))) ForgetFocusIn(w);
@@ -114,6 +116,7 @@ void AppDeactivated() {
     SendActivateApp(FALSE);
     ActivationState().beforeDeactivation = w;
     if (ActivationState().active == w) ActivationState().active = 0;
+    TopLevelChanged(nullptr);
     if (HWND f = FocusWindow()) {
         ActivationState().focus = 0;
         Send(f, WM_KILLFOCUS, 0, 0);
@@ -136,6 +139,30 @@ void AppActivated() {
         return;
     }
     ActivateWindow(target, WA_ACTIVE, false);
+}
+
+void ActivateFromHost(HWND hwnd) {
+    using namespace w16::user;
+    Window* w = Find(hwnd);
+    if (!w || !IsTopLevel(w)) return;
+    // A disabled owner passes the activation on to the window it waits
+    // for (a dialog over it), as a click on it would.
+    for (int guard = 0; w && (w->style & WS_DISABLED) && guard < 64; ++guard) {
+        Window* popup = nullptr;
+        for (Window* t : Desktop()->children)  // topmost first
+            if (t->owner == w->hwnd && (t->style & WS_VISIBLE)) {
+                popup = t;
+                break;
+            }
+        w = popup;
+    }
+    if (!CanTakeActivation(w, 0)) return;
+    HWND target = w->hwnd;
+    if (!ActivationState().appActive) {
+        ActivationState().beforeDeactivation = target;
+        AppActivated();
+    }
+    if (Find(target) && ActiveWindow() != target) ActivateWindow(target, WA_ACTIVE, false);
 }
 
 }  // namespace w16::sys

@@ -54,6 +54,7 @@ bool ShowInternal(HWND hwnd, bool show, bool activate, bool notify) {
             UpdateDCClips();
             NotifyScreenChanged();
         }
+        TopLevelChanged(w);
         if (activate && IsTopLevel(w)) ActivateWindow(hwnd, WA_ACTIVE, false);
         EraseNow(hwnd);
         if ((w = Find(hwnd))) LayoutChangedAt(WindowRectScreen(w));
@@ -63,6 +64,7 @@ bool ShowInternal(HWND hwnd, bool show, bool activate, bool notify) {
     bool onScreen = IsVisibleTree(w);
     Rect area = WindowRectScreen(w);
     w->style &= ~WS_VISIBLE;
+    TopLevelChanged(w);
     if (onScreen) {
         if (!RestoreBitsUnder(w)) ExposeBelow(area, w);
         UpdateDCClips();
@@ -122,6 +124,7 @@ void BringToTop(Window* w) {
         if (!InTopmostBand(x)) next.push_back(x);
     if (next == list) return;
     list = next;
+    TopLevelChanged(w);
 
     bool changed = false;
     for (std::size_t i = 0; i < group.size(); ++i) {

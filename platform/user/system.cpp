@@ -22,6 +22,11 @@ namespace w16::user {
 
 namespace {
 
+std::uint64_t& TopLevelCount() {
+    static std::uint64_t count = 0;
+    return count;
+}
+
 std::atomic<sys::Host*>& HostPtr() {
     static std::atomic<sys::Host*> host{nullptr};
     return host;
@@ -39,11 +44,16 @@ sys::WindowInfo Info(const Window* w) {
     i.rect = WindowRectScreen(w).ToRECT();
     i.visible = IsVisibleTree(w);
     i.enabled = !(w->style & WS_DISABLED);
+    i.active = w->hwnd == ActiveWindow();
     i.id = w->id;
     return i;
 }
 
 }  // namespace
+
+void TopLevelChanged(const Window* w) {
+    if (!w || IsTopLevel(w)) ++TopLevelCount();
+}
 
 void IdleHost() {
     if (sys::Host* h = HostPtr().load()) {
@@ -131,6 +141,13 @@ void RequestClose() {
             }
     if (target) PostMessage(target, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
+
+void RequestClose(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (w && IsTopLevel(w) && !(w->style & WS_DISABLED)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+std::uint64_t TopLevelSerial() { return TopLevelCount(); }
 
 void TaskReturned() { help::CloseHelpViewer(); }
 

@@ -86,9 +86,20 @@ void EndTask();
 // WinMain has returned: the platform's own windows that served the task
 // (the help viewer) close with it.
 void TaskReturned();
+// A window that one host window shows: the window manager's close request
+// for it (WM_SYSCOMMAND SC_CLOSE, unless the window is disabled), and the
+// window manager's focus given to it (it becomes the active window; when it
+// is disabled, the enabled window it owns does).
+void RequestClose(HWND hwnd);
+void ActivateFromHost(HWND hwnd);
 // Losing the focus to another program, and getting it back.
 void AppDeactivated();
 void AppActivated();
+// A host that gives each top-level window a real window of its own reads
+// TopLevelWindows() again when this count has moved: USER counts each
+// top-level window shown, hidden, moved, sized, restacked, enabled or
+// disabled, and each change of the active window.
+std::uint64_t TopLevelSerial();
 
 // What the test driver and the hosts can inspect.
 struct WindowInfo {
@@ -102,6 +113,7 @@ struct WindowInfo {
     RECT rect{};  // screen coordinates
     bool visible = false;
     bool enabled = false;
+    bool active = false;  // the active window
     WORD id = 0;
 };
 // Top-level windows in z-order, topmost first.

@@ -123,6 +123,10 @@ void InsertInZOrder(Window* w);
 bool InTopmostBand(const Window* w);
 void RemoveFromParent(Window* w);
 
+// A top-level window (or, with null, the active window) changed in a way a
+// host that mirrors top-level windows must follow.
+void TopLevelChanged(const Window* w);
+
 // ----------------------------------------------------------- activation
 bool ActivateWindow(HWND hwnd, WORD how, bool force);
 // The window is going (hidden or destroyed): activation and focus move on.

@@ -176,6 +176,7 @@ BOOL WINAPI EnableWindow(HWND hwnd, BOOL fEnable) {
         ForgetCapture(w);
         if (Window* f = Find(FocusWindow()); f && IsDescendant(f, w)) SetFocus(0);
     }
+    TopLevelChanged(w);
     Send(hwnd, WM_ENABLE, fEnable ? TRUE : FALSE, 0);
     return wasDisabled;
 }
@@ -202,6 +203,7 @@ void WINAPI MoveWindow(HWND hwnd, INT16 nLeft, INT16 nTop, INT16 nWidth, INT16 n
     Rect before = WindowRectScreen(w);
     bool shown = IsVisibleTree(w);
     w->rect = next;
+    TopLevelChanged(w);
     if (shown) {
         Rect after = WindowRectScreen(w);
         DiscardSavedBits(before, nullptr, nullptr);
