@@ -64,6 +64,8 @@ if(NOT ZORBEL_FUZZ)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
   # Fonts are found through fontconfig at run time, so no library names them.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+  # zorbel --idle loads the X screen-saver extension's library at run time.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxss1")
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")
   include(CPack)
 

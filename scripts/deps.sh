@@ -11,6 +11,8 @@ PACKAGES=(
   fonts-dejavu-core  # a face besides the pinned one, for the tests that hide it
   clang libclang-rt-dev
   xvfb xdotool x11-utils x11-apps
+  libxss-dev libxinerama-dev  # idle time and the displays, for the tests' own X client
+  netpbm  # xwdtopnm | pnmtopng, to look at the window tests' screenshots
   dpkg-dev man-db  # the install test: cpack's dependency list, man -l
 )
 if [[ "${1:-}" == "--run-only" ]]; then

@@ -11,6 +11,7 @@
 #include "gdi/device.h"
 #include "kernel/core.h"
 #include "kernel/printable.h"
+#include "start/idle.h"
 #include "start/options.h"
 #include "start/start.h"
 #include "user/system.h"
@@ -135,6 +136,11 @@ int Launch(int argc, char** argv) {
     if (opt.help) {
         std::fputs(start::LauncherUsage().c_str(), stdout);
         return 0;
+    }
+    if (opt.idle) {
+        if (!opt.windowsDir.empty())
+            SetWindowsDir(opt.windowsDir);
+        return start::RunIdle(argc, argv);
     }
 
     // The display: a window when one can be opened, else headless.

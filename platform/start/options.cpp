@@ -133,13 +133,15 @@ bool ParseLauncherArguments(int argc, char** argv, LauncherOptions& o, std::stri
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        if (name == "--help" || name == "--window" || name == "--headless") {
+        if (name == "--help" || name == "--window" || name == "--headless" || name == "--idle") {
             if (inlineValue) {
                 error = name + " takes no value";
                 return false;
             }
             if (name == "--help")
                 o.help = true;
+            else if (name == "--idle")
+                o.idle = true;
             else
                 o.display = name == "--window" ? DisplayChoice::Window : DisplayChoice::Headless;
             continue;
@@ -165,7 +167,34 @@ bool ParseLauncherArguments(int argc, char** argv, LauncherOptions& o, std::stri
             o.commandLine += ' ';
         o.commandLine += argv[j];
     }
+    if (o.idle && o.display == DisplayChoice::Headless) {
+        error = "--idle watches the X display for input, so it cannot be --headless";
+        return false;
+    }
+    if (o.idle && !o.commandLine.empty()) {
+        error = "--idle runs the saver (/s) and takes no command line";
+        return false;
+    }
     return true;
+}
+
+std::vector<std::string> SaverRunArguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    if (argc > 0)
+        args.push_back(argv[0]);
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--")
+            break;
+        if (arg == "--idle")
+            continue;
+        args.push_back(arg);
+        if (TakesValue(arg) && i + 1 < argc)
+            args.push_back(argv[++i]);
+    }
+    args.push_back("--");
+    args.push_back("/s");
+    return args;
 }
 
 std::string LauncherUsage() {
@@ -193,6 +222,9 @@ std::string LauncherUsage() {
            "  --timer-resolution MS  the system timer tick (default 55)\n"
            "  --desktop IMAGE.png    the picture the screen shows before the saver starts\n"
            "  --cursor X,Y           where the pointer starts (headless; default the centre)\n"
+           "  --idle                 start the saver whenever the X display has had no input\n"
+           "                         for ScreenSaveTimeOut seconds ([windows] of win.ini,\n"
+           "                         default 120), until ended by SIGTERM or Ctrl-C\n"
            "  --help                 show this text\n"
            "\n"
            "Exit status: the saver's own result; 2 for a bad option; 70 when the saver left\n"

@@ -28,12 +28,17 @@ struct LauncherOptions {
     std::string modulePath;     // empty: zorbel.scr beside the launcher
     std::string commandLine;
     bool help = false;
+    bool idle = false;          // --idle: start the saver each time the user is idle
 };
 
 // Reads argv; false and a one-line message naming the bad option or value
 // in `error`. The input file is read here too, so a bad line stops the run
 // before anything starts.
 bool ParseLauncherArguments(int argc, char** argv, LauncherOptions& options, std::string& error);
+
+// For --idle: the arguments of one run of the saver, argv[0] and the
+// options as given less --idle, then the command line /s.
+std::vector<std::string> SaverRunArguments(int argc, char** argv);
 
 // The text of --help.
 std::string LauncherUsage();

@@ -37,6 +37,8 @@ TEST(LauncherOptions, BadOptionOrValueIsOneLineAndExitTwoAndNothingStarts) {
         {{"--input", "/no/such/input.txt"}, "/no/such/input.txt"},
         {{"--help=yes"}, "--help"},
         {{"--window"}, "--window"},  // the sandbox has no display
+        {{"--idle", "--headless"}, "--idle"},
+        {{"--idle"}, "--idle"},  // with a command line
     };
     for (const BadCase& c : cases) {
         Sandbox box;
@@ -78,7 +80,7 @@ TEST(LauncherOptions, HelpAndReadmeListEveryOption) {
     std::string readme = ReadFile(std::string(ZORBEL_SOURCE_DIR) + "/README.md");
     for (const char* option : {"--window", "--headless", "--screen", "--windows-dir", "--record",
                                "--for", "--input", "--start-ticks", "--timer-resolution",
-                               "--desktop", "--cursor", "--help"}) {
+                               "--desktop", "--cursor", "--idle", "--help"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
         EXPECT_NE(readme.find(option), std::string::npos) << "README.md lacks " << option;
     }
