@@ -469,20 +469,17 @@ void WindowHost::Idle() {
             stop_(overdue);
         if (next <= now)
             return;
+        if (!views_.Empty())
+            events_.Attach(static_cast<SDL_Window*>(views_.List().front()->presenter.NativeWindow()));
         SDL_Event ev;
-        int got;
-        if (next == UINT64_MAX) {
-            got = SDL_WaitEvent(&ev);
-        } else {
-            int timeout = static_cast<int>(std::min<std::uint64_t>(next - now, 60000));
-            got = SDL_WaitEventTimeout(&ev, timeout);
-            if (!got)
-                return;  // the due time has come (or nearly: USER looks again)
-        }
-        if (!got)
+        int timeout = next == UINT64_MAX ? -1 : static_cast<int>(std::min<std::uint64_t>(next - now, 60000));
+        int got = events_.Next(ev, timeout);
+        if (got == 0)
+            return;  // the due time has come (or nearly: USER looks again)
+        if (got < 0)
             stop_(std::string("the display went away: ") + SDL_GetError());
         bool input = Handle(&ev);
-        while (SDL_PollEvent(&ev))
+        while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             input = Handle(&ev) || input;
         AfterFocusEvents();
         if (input)

@@ -8,6 +8,7 @@
 // and mouse of the machine become the task's input.
 #pragma once
 
+#include "display/event_wait.h"
 #include "display/headless_host.h"
 #include "display/views.h"
 
@@ -60,6 +61,7 @@ private:
     std::vector<HWND> stacking_;  // the desktop views, bottom to top, as last stacked
     bool focusGiven_ = false;     // the first desktop view was given the focus
     bool focusEvents_ = false;
+    EventWait events_;
     bool focusLost_ = false;
     bool warpPending_ = false;
     bool returnedPending_ = false;

@@ -24,6 +24,8 @@ struct XLib {
     Status (*initImage)(XImage*) = nullptr;
     int (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned) = nullptr;
     int (*flush)(Display*) = nullptr;
+    int (*eventsQueued)(Display*, int) = nullptr;
+    int (*connectionNumber)(Display*) = nullptr;
     Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
     int (*changeProperty)(Display*, Window, Atom, Atom, int, int, const unsigned char*, int) = nullptr;
     int (*raiseWindow)(Display*, Window) = nullptr;

@@ -1,0 +1,105 @@
+// event_wait.cpp - the wait for input on the X connection, SDL's otherwise.
+#ifdef W16_HAVE_SDL2
+#include "display/event_wait.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#if __has_include(<X11/Xlib.h>)
+#include "display/xlib.h"
+
+#include <SDL_syswm.h>
+
+#include <cerrno>
+#include <poll.h>
+#define W16_EVENT_WAIT_X11 1
+#endif
+
+namespace w16::display {
+
+namespace {
+
+// How often SDL's pump runs when the connection brings nothing: SDL holds
+// a focus change back for 200 ms and sends it from a later pump.
+constexpr Uint64 kPumpEveryMs = 250;
+
+bool TakeQueued(SDL_Event& ev) { return SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; }
+
+}  // namespace
+
+#ifdef W16_EVENT_WAIT_X11
+
+struct EventWait::Connection {
+    const XLib* x = nullptr;
+    Display* display = nullptr;
+};
+
+void EventWait::Attach(SDL_Window* window) {
+    static Connection conn;
+    if (attached_ || !window)
+        return;
+    attached_ = true;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    conn.x = LoadXLib();
+    conn.display = info.info.x11.display;
+    if (conn.x && conn.display)
+        conn_ = &conn;
+}
+
+int EventWait::NextOnConnection(SDL_Event& ev, int timeoutMs) {
+    const XLib& x = *conn_->x;
+    Display* d = conn_->display;
+    const Uint64 start = SDL_GetTicks64();
+    const Uint64 deadline = timeoutMs >= 0 ? start + static_cast<Uint64>(timeoutMs) : UINT64_MAX;
+    for (;;) {
+        // Sends what is still buffered and moves whatever the connection
+        // has already received into Xlib's queue, where SDL's pump finds it;
+        // after that, nothing waits unseen behind the socket.
+        bool queued = x.eventsQueued(d, QueuedAfterFlush) > 0;
+        Uint64 now = SDL_GetTicks64();
+        if (queued || now >= nextPump_) {
+            SDL_PumpEvents();
+            nextPump_ = now + kPumpEveryMs;
+            if (TakeQueued(ev))
+                return 1;
+        }
+        if (now >= deadline)
+            return 0;
+        Uint64 waitUntil = std::min(nextPump_, deadline);
+        pollfd p{x.connectionNumber(d), POLLIN, 0};
+        int got = poll(&p, 1, static_cast<int>(waitUntil - now));
+        if (got == 0 && waitUntil == deadline)
+            return 0;
+        if ((got < 0 && errno != EINTR) || (got > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))) {
+            SDL_SetError("the connection to the X server broke");
+            return -1;
+        }
+        if (got > 0)
+            nextPump_ = 0;  // let SDL read what came
+    }
+}
+
+#else
+
+struct EventWait::Connection {};
+void EventWait::Attach(SDL_Window*) {}
+int EventWait::NextOnConnection(SDL_Event&, int) { return -1; }
+
+#endif
+
+int EventWait::Next(SDL_Event& ev, int timeoutMs) {
+    if (TakeQueued(ev))
+        return 1;
+    if (conn_)
+        return NextOnConnection(ev, timeoutMs);
+    if (timeoutMs < 0)
+        return SDL_WaitEvent(&ev) ? 1 : -1;
+    return SDL_WaitEventTimeout(&ev, timeoutMs) ? 1 : 0;
+}
+
+}  // namespace w16::display
+#endif
