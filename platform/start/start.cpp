@@ -20,6 +20,13 @@ namespace w16::start {
 namespace {
 
 int g_lockFd = -1;
+std::string g_lockPath;
+
+// Whether `path` names the file that `st` describes.
+bool SameFile(const std::string& path, const struct stat& st) {
+    struct stat now {};
+    return lstat(path.c_str(), &now) == 0 && now.st_dev == st.st_dev && now.st_ino == st.st_ino;
+}
 
 // Whether `dir` may hold our lock files: a folder itself (not a link to
 // one), ours, and closed to everyone else. Anything less would let another
@@ -102,35 +109,52 @@ HINSTANCE AcquireInstanceLock(const std::string& moduleName, std::string& note) 
     if (dir.empty())
         return runAlone(why);
     std::string path = dir + "/" + LockFileName(moduleName);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
-    if (fd < 0)
-        return runAlone(path + ": " + std::strerror(errno));
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
-        close(fd);
-        return runAlone(path + " is not a lock file of ours");
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        bool held = errno == EWOULDBLOCK;
-        close(fd);
-        if (!held)
+    // A copy that ends removes the file while it still holds the lock; one
+    // that got the lock on a file already removed (or replaced) that way
+    // tries again on the one now in its place.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+        if (fd < 0)
             return runAlone(path + ": " + std::strerror(errno));
-        note = "another copy of " + moduleName + " is running (it holds " + path +
-               "), so this one starts as a second copy";
-        // Every copy loads the same module the same way, so the other copy's
-        // instance has the value ours has.
-        HINSTANCE mine = GetTaskModule();
-        return mine ? mine : 1;
+        struct stat st {};
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != geteuid()) {
+            close(fd);
+            return runAlone(path + " is not a lock file of ours");
+        }
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            bool held = errno == EWOULDBLOCK;
+            close(fd);
+            if (!held)
+                return runAlone(path + ": " + std::strerror(errno));
+            note = "another copy of " + moduleName + " is running (it holds " + path +
+                   "), so this one starts as a second copy";
+            // Every copy loads the same module the same way, so the other copy's
+            // instance has the value ours has.
+            HINSTANCE mine = GetTaskModule();
+            return mine ? mine : 1;
+        }
+        if (!SameFile(path, st)) {
+            close(fd);
+            continue;
+        }
+        g_lockFd = fd;
+        g_lockPath = path;
+        return 0;
     }
-    g_lockFd = fd;
-    return 0;
+    return runAlone(path + " keeps being replaced");
 }
 
 void ReleaseInstanceLock() {
-    if (g_lockFd >= 0) {
-        close(g_lockFd);  // closing the last descriptor drops the flock
-        g_lockFd = -1;
-    }
+    if (g_lockFd < 0)
+        return;
+    // Removed while held, so no copy can take the lock on it in between;
+    // only when it is still the file we locked.
+    struct stat st {};
+    if (fstat(g_lockFd, &st) == 0 && SameFile(g_lockPath, st))
+        unlink(g_lockPath.c_str());
+    close(g_lockFd);  // closing the last descriptor drops the flock
+    g_lockFd = -1;
+    g_lockPath.clear();
 }
 
 int RunWinMain(const Task& task) {

@@ -28,6 +28,9 @@ HINSTANCE LoadTaskModule(const std::string& path, std::string& error);
 // there is no safe place for it). `note` gets a line for the user when
 // another copy holds the lock or the lock cannot be used, else stays empty.
 HINSTANCE AcquireInstanceLock(const std::string& moduleName, std::string& note);
+// Removes the lock file (still held, so no other copy takes the lock in
+// between) and lets go of it. Only a copy killed outright leaves the file;
+// the next copy takes the lock on it and removes it in turn.
 void ReleaseInstanceLock();
 
 // Calls the module's WinMain with a copy of the command line that it may

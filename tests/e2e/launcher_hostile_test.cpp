@@ -270,12 +270,28 @@ TEST(LauncherHostile, MessagesShowNonPrintableBytesEscaped) {
 struct LockRun {
     Result result;
     std::string prev;  // what the saver got as hPrevInstance
+    // The mode bits of the file at each place asked about while the saver
+    // ran, -1 where there was none.
+    std::vector<int> modes;
 };
 
-LockRun RunForLock(Sandbox& box, const std::string& tag) {
+// Runs the test saver's /c, held in WinMain (TESTSAVER_WAIT) while the
+// places in `lockPaths` are looked at.
+LockRun RunForLock(Sandbox& box, const std::string& tag, const std::vector<std::string>& lockPaths) {
+    std::string fifo = box.Path(tag + ".hold");
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     box.SetEnv("TESTSAVER_REPORT", box.Path(tag + ".report"));
+    box.SetEnv("TESTSAVER_WAIT", fifo);
+    pid_t pid = box.Start(box.Args({"--headless", "/c"}), tag);
+    box.SetEnv("TESTSAVER_WAIT", std::nullopt);
     LockRun run;
-    run.result = box.Run(box.Args({"--headless", "/c"}), tag);
+    int hold = open(fifo.c_str(), O_WRONLY);  // returns once the saver is in WinMain
+    for (const std::string& path : lockPaths) {
+        struct stat st {};
+        run.modes.push_back(stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 0777) : -1);
+    }
+    close(hold);
+    run.result = box.Wait(pid, tag);
     std::string report = ReadFile(box.Path(tag + ".report"));
     run.prev = report.substr(0, report.find('\n'));
     return run;
@@ -289,14 +305,29 @@ bool HaveAnotherUser(uid_t& uid) {
     return true;
 }
 
-TEST(LauncherHostile, LockFileIsPrivate) {
+// The lock file is the user's alone while a copy runs, and goes with it.
+TEST(LauncherHostile, LockFileIsPrivateAndGoneAfterTheRun) {
     Sandbox box;
-    LockRun run = RunForLock(box, "one");
+    std::string lock = box.Path("run/zorbel-TESTSAVER.lock");
+    LockRun run = RunForLock(box, "one", {lock});
     EXPECT_EQ(run.result.status, 0) << run.result.err;
     EXPECT_EQ(run.result.err, "");
-    struct stat st {};
-    ASSERT_EQ(stat(box.Path("run/zorbel-TESTSAVER.lock").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(run.modes, std::vector<int>{0600});
+    EXPECT_FALSE(fs::exists(lock));
+}
+
+// A copy killed outright leaves its lock file; the next copy is the first
+// one all the same, and removes the file when it ends.
+TEST(LauncherHostile, LockFileLeftByAKilledCopyIsTakenAndRemoved) {
+    Sandbox box;
+    std::string lock = box.Path("run/zorbel-TESTSAVER.lock");
+    WriteFile(lock, "");
+    chmod(lock.c_str(), 0600);
+    LockRun run = RunForLock(box, "one", {lock});
+    EXPECT_EQ(run.result.status, 0) << run.result.err;
+    EXPECT_EQ(run.result.err, "");
+    EXPECT_EQ(run.prev, "prev=0");
+    EXPECT_FALSE(fs::exists(lock));
 }
 
 // A $TMPDIR/zorbel-UID that is open to others, a link, a plain file or
@@ -331,14 +362,12 @@ TEST(LauncherHostile, UnsafeTemporaryLockFolderIsNotUsed) {
             ASSERT_EQ(chown(dir.c_str(), other, static_cast<gid_t>(-1)), 0);
             break;
         }
-        LockRun run = RunForLock(box, "one");
+        LockRun run = RunForLock(box, "one", {used + "/zorbel-TESTSAVER.lock"});
         EXPECT_EQ(run.result.status, 0);
         EXPECT_EQ(CountLines(run.result.err), 1) << run.result.err;
         EXPECT_NE(run.result.err.find("no safe place for the one-copy lock"), std::string::npos) << run.result.err;
         EXPECT_EQ(run.prev, "prev=0");
-        if (fs::is_directory(used)) {
-            EXPECT_FALSE(fs::exists(used + "/zorbel-TESTSAVER.lock"));
-        }
+        EXPECT_EQ(run.modes, std::vector<int>{-1});
     }
 }
 
@@ -380,14 +409,17 @@ TEST(LauncherHostile, UnsafeRuntimeFolderIsNotTrusted) {
             break;
         }
         }
-        LockRun run = RunForLock(box, "one");
+        std::string ours = box.Path("tmp/zorbel-" + std::to_string(geteuid()) + "/zorbel-TESTSAVER.lock");
+        std::string unsafe = used + "/zorbel-TESTSAVER.lock";
+        LockRun run = RunForLock(box, "one", {ours, unsafe});
         EXPECT_EQ(run.result.status, 0);
         EXPECT_EQ(run.result.err, "");
         EXPECT_EQ(run.prev, "prev=0");
-        EXPECT_TRUE(fs::exists(box.Path("tmp/zorbel-" + std::to_string(geteuid()) + "/zorbel-TESTSAVER.lock")));
-        if (kind != OtherUser) {
-            EXPECT_FALSE(fs::exists(used + "/zorbel-TESTSAVER.lock"));
-        }
+        // The lock was taken in the private folder, and the other user's
+        // file is left as it was.
+        EXPECT_EQ(run.modes, (std::vector<int>{0600, kind == OtherUser ? 0600 : -1}));
+        EXPECT_FALSE(fs::exists(ours));
+        EXPECT_EQ(fs::exists(unsafe), kind == OtherUser);
         if (held >= 0)
             close(held);
     }
