@@ -68,9 +68,8 @@ void ConvertBand(XImage& im, int rows, int width, std::uint32_t* out) {
 // A failed request gives no picture; Xlib's own handler would end the process.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-}  // namespace
-
-bool CaptureDesktop(int x, int y, int width, int height, std::vector<std::uint32_t>& px) {
+// Reads the rectangle of `window`, or of the root window when it is 0.
+bool Capture(unsigned long window, int x, int y, int width, int height, std::vector<std::uint32_t>& px) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name || width <= 0 || height <= 0)
         return false;
@@ -85,7 +84,7 @@ bool CaptureDesktop(int x, int y, int width, int height, std::vector<std::uint32
     px.assign(static_cast<std::size_t>(width) * height, 0);
     for (int top = 0; ok && top < height; top += kBandRows) {
         const int rows = std::min(kBandRows, height - top);
-        XImage* image = x11->getImage(d, x11->defaultRootWindow(d), x, y + top, static_cast<unsigned>(width),
+        XImage* image = x11->getImage(d, window ? window : x11->defaultRootWindow(d), x, y + top, static_cast<unsigned>(width),
                                       static_cast<unsigned>(rows), ~0ul, ZPixmap);
         ok = image && image->red_mask && image->green_mask && image->blue_mask;
         if (ok)
@@ -100,9 +99,20 @@ bool CaptureDesktop(int x, int y, int width, int height, std::vector<std::uint32
     return ok;
 }
 
+}  // namespace
+
+bool CaptureDesktop(int x, int y, int width, int height, std::vector<std::uint32_t>& px) {
+    return Capture(0, x, y, width, height, px);
+}
+
+bool CaptureWindow(unsigned long window, int width, int height, std::vector<std::uint32_t>& px) {
+    return Capture(window, 0, 0, width, height, px);
+}
+
 #else
 
 bool CaptureDesktop(int, int, int, int, std::vector<std::uint32_t>&) { return false; }
+bool CaptureWindow(unsigned long, int, int, std::vector<std::uint32_t>&) { return false; }
 
 #endif
 

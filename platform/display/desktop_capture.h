@@ -12,4 +12,8 @@ namespace w16::display {
 // or a display server that gives no pixels).
 bool CaptureDesktop(int x, int y, int width, int height, std::vector<std::uint32_t>& px);
 
+// The same for the rectangle (0, 0, width, height) of one X window, by its
+// id: what the window shows before a task draws into it.
+bool CaptureWindow(unsigned long window, int width, int height, std::vector<std::uint32_t>& px);
+
 }  // namespace w16::display

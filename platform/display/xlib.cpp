@@ -29,7 +29,9 @@ bool Load(XLib& x) {
               Find(lib, "XEventsQueued", x.eventsQueued) && Find(lib, "XConnectionNumber", x.connectionNumber) &&
               Find(lib, "XInternAtom", x.internAtom) && Find(lib, "XChangeProperty", x.changeProperty) &&
               Find(lib, "XRaiseWindow", x.raiseWindow) && Find(lib, "XGrabPointer", x.grabPointer) &&
-              Find(lib, "XUngrabPointer", x.ungrabPointer) && Find(lib, "XGrabKeyboard", x.grabKeyboard);
+              Find(lib, "XUngrabPointer", x.ungrabPointer) && Find(lib, "XGrabKeyboard", x.grabKeyboard) &&
+              Find(lib, "XSelectInput", x.selectInput) && Find(lib, "XPending", x.pending) &&
+              Find(lib, "XNextEvent", x.nextEvent);
     if (!ok)
         dlclose(lib);
     return ok;

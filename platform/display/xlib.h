@@ -1,6 +1,6 @@
 // xlib.h - libX11, loaded at run time, so the platform needs it only where
-// there is an X display: the calls the desktop capture and the window's
-// framebuffer make. Only for files that include the X11 headers.
+// there is an X display: the calls the desktop capture, the window's
+// framebuffer and the hack host make. Only for files that include the X11 headers.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -32,6 +32,9 @@ struct XLib {
     int (*grabPointer)(Display*, Window, Bool, unsigned, int, int, Window, Cursor, Time) = nullptr;
     int (*ungrabPointer)(Display*, Time) = nullptr;
     int (*grabKeyboard)(Display*, Window, Bool, int, int, Time) = nullptr;
+    int (*selectInput)(Display*, Window, long) = nullptr;
+    int (*pending)(Display*) = nullptr;
+    int (*nextEvent)(Display*, XEvent*) = nullptr;
 };
 
 // The library's calls, loaded once for the process; null when libX11 is

@@ -142,6 +142,14 @@ const W16RESOURCE* FindModuleResource(HINSTANCE hInstance, LPCSTR lpszName, LPCS
 void SetWindowsDir(std::string dir);
 std::string GetWindowsDir();
 
+// A value that the profile calls read for KEY of SECTION in the profile
+// file FILE (a name in the Windows directory) for the rest of the run, as
+// if the file held it, while the file itself stays as it is: a choice made
+// outside the module for one run. Writes still go to the file; reads of
+// the key keep giving this value. Cleared by ResetPlatform.
+void SetProfileSetting(const std::string& file, const std::string& section, const std::string& key,
+                       const std::string& value);
+
 // Puts the whole platform back to its state at load: frees every object,
 // forgets modules, clears faults and misuse. Used between test sessions.
 // The parts are reset in the reverse order of the table of parts, so what

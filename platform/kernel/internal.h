@@ -60,5 +60,6 @@ void ResetResources();
 // The core: the handle table, armed faults, recorded misuse and the timer
 // resolution.
 void ResetCore();
+void ClearProfileSettings();
 
 }  // namespace w16::detail

@@ -5,6 +5,7 @@
 // other's keys. The new text goes to a temporary file in the same folder,
 // is synced, and is renamed over the old one: a reader, or a crash at any
 // point, sees either the old file or the new one, never a torn one.
+#include "kernel/ansi.h"
 #include "kernel/core.h"
 #include "kernel/internal.h"
 #include "kernel/profile_text.h"
@@ -18,7 +19,9 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace w16 {
 namespace {
@@ -206,11 +209,54 @@ INT16 CopyCut(std::string_view text, LPSTR buf, INT16 size) {
 
 }  // namespace
 
+namespace {
+
+struct Setting {
+    std::string file, section, key, value;
+};
+
+struct Settings {
+    std::mutex lock;
+    std::vector<Setting> list;
+};
+
+Settings& settings() {
+    static Settings s;
+    return s;
+}
+
+// The run's own values laid over what the file holds, matched by the
+// file's place without regard to case, as the profile calls find files.
+void ApplySettings(const std::string& path, profile::Document& doc) {
+    Settings& s = settings();
+    std::lock_guard guard(s.lock);
+    for (const Setting& one : s.list)
+        if (ansi::EqualNoCase(ProfilePath(one.file.c_str()), path)) doc.Set(one.section, one.key, one.value);
+}
+
+}  // namespace
+
+void SetProfileSetting(const std::string& file, const std::string& section, const std::string& key,
+                       const std::string& value) {
+    Settings& s = settings();
+    std::lock_guard guard(s.lock);
+    s.list.push_back({file, section, key, value});
+}
+
 namespace detail {
 profile::Document ReadProfile(LPCSTR file) {
     std::string bytes;
-    if (!file || !ReadAll(ProfilePath(file), bytes)) bytes.clear();
-    return profile::Document::Parse(bytes);
+    std::string path = file ? ProfilePath(file) : std::string();
+    if (!file || !ReadAll(path, bytes)) bytes.clear();
+    profile::Document doc = profile::Document::Parse(bytes);
+    if (file) ApplySettings(path, doc);
+    return doc;
+}
+
+void ClearProfileSettings() {
+    Settings& s = settings();
+    std::lock_guard guard(s.lock);
+    s.list.clear();
 }
 }  // namespace detail
 

@@ -39,6 +39,7 @@ void ResetCore() {
     TakeMisuse();
     SetTimerResolution(55);
     ResetHandleTable();
+    ClearProfileSettings();
 }
 
 }  // namespace detail

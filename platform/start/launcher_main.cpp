@@ -8,6 +8,7 @@
 #include "display/recorder.h"
 #include "display/schedule.h"
 #include "display/window_host.h"
+#include "display/x11_hack_host.h"
 #include "gdi/device.h"
 #include "kernel/core.h"
 #include "kernel/printable.h"
@@ -16,9 +17,11 @@
 #include "start/start.h"
 #include "user/system.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -99,6 +102,7 @@ display::Recorder* g_recorder = nullptr;
     }
     Say(why);
     std::fflush(nullptr);
+    start::ReleaseInstanceLock();
     // The task's stack is still live below us, so no unwinding and no
     // destructors: the process ends here.
     _exit(kExitStopped);
@@ -128,6 +132,74 @@ bool ReportLeftovers(HINSTANCE task) {
 // failure of the run (1), before it one of the set-up (2).
 bool g_taskRunning = false;
 
+// What every kind of run sets in the kernel before the module loads.
+void SetUpKernel(const start::LauncherOptions& opt, ClockMode clock) {
+    if (!opt.windowsDir.empty())
+        SetWindowsDir(opt.windowsDir);
+    for (const start::ProfileSetting& s : opt.settings)
+        SetProfileSetting(s.file, s.section, s.key, s.value);
+    SetClockMode(clock, opt.startTicks);
+    SetTimerResolution(opt.timerResolution);
+}
+
+// As a program of the screen-saver daemon: the saver in the daemon's window
+// at that window's size, no input, no one-copy lock (the daemon runs one
+// program per window it shows, the settings' preview besides). A new size
+// of the window ends the run; the launcher then runs itself again in the
+// same process, so the daemon's signal still finds it, at the new size.
+int RunHack(const start::LauncherOptions& opt, char** argv) {
+    EndRunOnSignals();
+    std::string error;
+    std::unique_ptr<display::X11HackHost> host = display::X11HackHost::Open(opt.hackWindow, error);
+    if (!host)
+        return Fail(kExitCannotStart, error);
+    sys::ScreenSetup setup;
+    setup.width = host->Width();
+    setup.height = host->Height();
+    // With Clear off the crawlers go over what the window showed.
+    std::vector<std::uint32_t> px;
+    if (display::CaptureWindow(host->Window(), setup.width, setup.height, px))
+        setup.desktop = std::move(px);
+
+    SetUpKernel(opt, ClockMode::Real);
+    std::string modulePath = opt.modulePath.empty() ? DefaultModulePath() : opt.modulePath;
+    HINSTANCE hInstance = start::LoadTaskModule(modulePath, error);
+    if (!hInstance)
+        return Fail(kExitCannotStart, error);
+    start::Task task;
+    task.hInstance = hInstance;
+    task.commandLine = opt.commandLine;
+    task.nCmdShow = SW_SHOWNORMAL;
+
+    display::Schedule schedule(Now(), {}, opt.runFor);
+    host->BeginRun(schedule, StopRun);
+    sys::SetHost(host.get());
+    sys::StartUser(std::move(setup));
+    g_taskRunning = true;
+    int result = start::RunWinMain(task);
+    bool leftovers = ReportLeftovers(hInstance);
+    sys::StopUser();
+    sys::SetHost(nullptr);
+    bool again = host->Resized() && !display::EndOfRunRequested() && !leftovers;
+    if (again) {
+        // Held from here into the new run, which takes them when it waits.
+        sigset_t ends;
+        sigemptyset(&ends);
+        sigaddset(&ends, SIGTERM);
+        sigaddset(&ends, SIGINT);
+        sigprocmask(SIG_BLOCK, &ends, nullptr);
+    }
+    host.reset();
+    ReleaseModule(hInstance);
+    if (again) {
+        std::fflush(nullptr);
+        execv("/proc/self/exe", argv);
+        return Fail(kExitRunFailed, std::string("cannot start again at the window's new size: ") +
+                                        std::strerror(errno));
+    }
+    return leftovers ? kExitLeak : result;
+}
+
 int Launch(int argc, char** argv) {
     start::LauncherOptions opt;
     std::string error;
@@ -142,6 +214,8 @@ int Launch(int argc, char** argv) {
             SetWindowsDir(opt.windowsDir);
         return start::RunIdle(argc, argv);
     }
+    if (opt.hack)
+        return RunHack(opt, argv);
 
     // The display: a window when one can be opened, else headless.
     bool window = false;
@@ -199,10 +273,7 @@ int Launch(int argc, char** argv) {
             return Fail(kExitUsage, "--record: " + error);
     }
 
-    if (!opt.windowsDir.empty())
-        SetWindowsDir(opt.windowsDir);
-    SetClockMode(window ? ClockMode::Real : ClockMode::Virtual, opt.startTicks);
-    SetTimerResolution(opt.timerResolution);
+    SetUpKernel(opt, window ? ClockMode::Real : ClockMode::Virtual);
 
     std::string modulePath = opt.modulePath.empty() ? DefaultModulePath() : opt.modulePath;
     HINSTANCE hInstance = start::LoadTaskModule(modulePath, error);
@@ -274,6 +345,7 @@ int main(int argc, char** argv) {
         if (g_taskRunning) {
             Say("out of memory while the task ran: stopped");
             std::fflush(nullptr);
+            start::ReleaseInstanceLock();
             _exit(kExitRunFailed);
         }
         return Fail(kExitUsage, "not enough memory to set up this run (is --screen or --desktop too large?)");

@@ -4,6 +4,8 @@
 #include "display/numbers.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace w16::start {
@@ -51,11 +53,44 @@ bool ParsePoint(const std::string& text, POINT& pt) {
     return true;
 }
 
+// An X window id as the daemon writes it (0x...) or in decimal; never 0.
+bool ParseWindowId(const std::string& text, unsigned long& id) {
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text[0])))
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long v = std::strtoull(text.c_str(), &end, 0);
+    if (errno || *end || v == 0 || v > 0xFFFFFFFFull)
+        return false;
+    id = static_cast<unsigned long>(v);
+    return true;
+}
+
+// FILE[SECTION]KEY=VALUE, as the line would stand in the file. FILE is a
+// file name in the Windows directory, not a path.
+bool ParseSetting(const std::string& text, ProfileSetting& out) {
+    std::size_t open = text.find('['), close = text.find(']');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        return false;
+    std::size_t eq = text.find('=', close);
+    if (eq == std::string::npos)
+        return false;
+    out.file = text.substr(0, open);
+    out.section = text.substr(open + 1, close - open - 1);
+    out.key = text.substr(close + 1, eq - close - 1);
+    out.value = text.substr(eq + 1);
+    auto lineBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };
+    return !out.file.empty() && out.file.find('/') == std::string::npos && out.file != "." &&
+           out.file != ".." && !out.section.empty() && !out.key.empty() && out.key[0] != ';' &&
+           !lineBreak(out.file) && !lineBreak(out.section) && !lineBreak(out.key) && !lineBreak(out.value);
+}
+
 // Options that take a value; the rest are flags.
 bool TakesValue(const std::string& name) {
     static const char* const kWithValue[] = {
         "--screen", "--windows-dir",      "--record",  "--for",    "--input", "--start-ticks",
-        "--timer-resolution", "--desktop", "--cursor", "--module",
+        "--timer-resolution", "--desktop", "--cursor", "--module", "--setting",
+        "--window-id", "-window-id",
     };
     for (const char* n : kWithValue)
         if (name == n)
@@ -110,6 +145,40 @@ bool ApplyValue(const std::string& name, const std::string& value, LauncherOptio
         if (value.empty())
             return bad("a module file");
         o.modulePath = value;
+    } else if (name == "--setting") {
+        ProfileSetting setting;
+        if (!ParseSetting(value, setting))
+            return bad("a setting FILE[SECTION]KEY=VALUE (FILE a name such as control.ini)");
+        o.settings.push_back(std::move(setting));
+    } else if (name == "--window-id" || name == "-window-id") {
+        if (!ParseWindowId(value, o.hackWindow))
+            return bad("an X window id (0x... or decimal)");
+        o.hack = true;
+    }
+    return true;
+}
+
+// What a daemon's program cannot have: a display of its own, a screen of
+// another size, input, a recording.
+bool CheckHackOptions(LauncherOptions& o, std::string& error) {
+    const char* clash = o.idle                                 ? "--idle"
+                        : o.display == DisplayChoice::Window   ? "--window"
+                        : o.display == DisplayChoice::Headless ? "--headless"
+                        : o.screenWidth                        ? "--screen"
+                        : !o.desktopPath.empty()               ? "--desktop"
+                        : o.cursor                             ? "--cursor"
+                        : !o.recordPath.empty()                ? "--record"
+                        : !o.inputPath.empty()                 ? "--input"
+                                                               : nullptr;
+    if (clash) {
+        error = std::string(clash) + " cannot be used with -root, -window-id or $XSCREENSAVER_WINDOW";
+        return false;
+    }
+    if (o.commandLine.empty())
+        o.commandLine = "/s";
+    if (o.commandLine != "/s") {
+        error = "the screen-saver daemon's window shows the saver (/s), not '" + o.commandLine + "'";
+        return false;
     }
     return true;
 }
@@ -124,7 +193,12 @@ bool ParseLauncherArguments(int argc, char** argv, LauncherOptions& o, std::stri
             ++i;
             break;
         }
-        if (arg.rfind("--", 0) != 0)
+        if (arg == "-root" || arg == "--root") {
+            o.hack = true;
+            continue;
+        }
+        bool daemonOption = arg == "-window-id" || arg.rfind("-window-id=", 0) == 0;
+        if (arg.rfind("--", 0) != 0 && !daemonOption)
             break;  // the command line starts here
         std::string name = arg, value;
         bool inlineValue = false;
@@ -175,7 +249,15 @@ bool ParseLauncherArguments(int argc, char** argv, LauncherOptions& o, std::stri
         error = "--idle runs the saver (/s) and takes no command line";
         return false;
     }
-    return true;
+    bool windowGiven = o.hackWindow != 0;
+    if (const char* env = std::getenv("XSCREENSAVER_WINDOW"); env && *env && !windowGiven) {
+        if (!ParseWindowId(env, o.hackWindow)) {
+            error = "$XSCREENSAVER_WINDOW: '" + std::string(env) + "' is not an X window id";
+            return false;
+        }
+        o.hack = true;
+    }
+    return !o.hack || CheckHackOptions(o, error);
 }
 
 std::vector<std::string> SaverRunArguments(int argc, char** argv) {
@@ -225,6 +307,13 @@ std::string LauncherUsage() {
            "  --idle                 start the saver whenever the X display has had no input\n"
            "                         for ScreenSaveTimeOut seconds ([windows] of win.ini,\n"
            "                         default 120), until ended by SIGTERM or Ctrl-C\n"
+           "  --setting FILE[SECTION]KEY=VALUE\n"
+           "                         read KEY of SECTION in FILE (control.ini) as VALUE for\n"
+           "                         this run; the file itself is left as it is\n"
+           "  -root, -window-id ID   run as a program of the X11 screen-saver daemon: draw\n"
+           "                         the saver into the root window or window ID (also\n"
+           "                         taken from $XSCREENSAVER_WINDOW), take no input, end\n"
+           "                         on SIGTERM; Zorbel's password is not used there\n"
            "  --help                 show this text\n"
            "\n"
            "Exit status: the saver's own result; 2 for a bad option; 70 when the saver left\n"

@@ -39,6 +39,20 @@ TEST(LauncherOptions, BadOptionOrValueIsOneLineAndExitTwoAndNothingStarts) {
         {{"--window"}, "--window"},  // the sandbox has no display
         {{"--idle", "--headless"}, "--idle"},
         {{"--idle"}, "--idle"},  // with a command line
+        {{"--setting", "control.ini"}, "--setting"},
+        {{"--setting", "control.ini[Saver]"}, "--setting"},
+        {{"--setting", "../control.ini[Saver]Clear=0"}, "--setting"},
+        {{"--setting", "control.ini[]Clear=0"}, "--setting"},
+        {{"--setting", "control.ini[Saver]=0"}, "--setting"},
+        {{"-window-id", "0"}, "-window-id"},
+        {{"-window-id", "0x1z"}, "-window-id"},
+        {{"-window-id", "-5"}, "-window-id"},
+        {{"--window-id"}, "--window-id"},
+        {{"-root", "--headless"}, "--headless"},
+        {{"-root", "--idle"}, "--idle"},
+        {{"-root", "--screen", "320x200"}, "--screen"},
+        {{"-window-id", "0x400001", "--record", "out.gif"}, "--record"},
+        {{"-root", "--", "/c"}, "'/c /s'"},
     };
     for (const BadCase& c : cases) {
         Sandbox box;
@@ -80,7 +94,8 @@ TEST(LauncherOptions, HelpAndReadmeListEveryOption) {
     std::string readme = ReadFile(std::string(ZORBEL_SOURCE_DIR) + "/README.md");
     for (const char* option : {"--window", "--headless", "--screen", "--windows-dir", "--record",
                                "--for", "--input", "--start-ticks", "--timer-resolution",
-                               "--desktop", "--cursor", "--idle", "--help"}) {
+                               "--desktop", "--cursor", "--idle", "--setting", "-root", "-window-id",
+                               "--help"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
         EXPECT_NE(readme.find(option), std::string::npos) << "README.md lacks " << option;
     }

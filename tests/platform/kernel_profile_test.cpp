@@ -366,3 +366,31 @@ TEST_F(ProfileTest, WinIniAndPathsWithAFolder) {
     ASSERT_TRUE(WritePrivateProfileString("S", "K", "here", other.c_str()));
     EXPECT_EQ(ReadText(other), "[S]\nK=here\n");
 }
+
+// A value set for the run is read in place of the file's, under whatever
+// case the file is named with and whether or not the file is there, while
+// the file keeps its own bytes; a write of the key goes to the file.
+TEST_F(ProfileTest, ARunSettingIsReadInPlaceOfTheFileAndLeavesItAsItWas) {
+    const std::string text = "[Saver]\nClear=1\nOther=keep\n";
+    for (bool fileThere : {false, true}) {
+        SCOPED_TRACE(fileThere ? "file there" : "no file");
+        std::filesystem::remove_all(dir_.path() + "/windows");
+        if (fileThere) {
+            std::filesystem::create_directories(dir_.path() + "/windows");
+            WriteText(ini_, text);
+        }
+        w16::SetProfileSetting("TEST.INI", "saver", "clear", "0");
+        EXPECT_EQ(GetPrivateProfileInt("Saver", "Clear", 1, "test.ini"), 0u);
+        EXPECT_EQ(Get("SAVER", "CLEAR"), "0");
+        EXPECT_EQ(Get("Saver", "Other"), fileThere ? "keep" : "dflt");
+        EXPECT_EQ(GetPrivateProfileInt("Saver", "Clear", 1, "other.ini"), 1u);
+        EXPECT_EQ(fileThere ? ReadText(ini_) : "", fileThere ? text : "");
+        EXPECT_EQ(std::filesystem::exists(ini_), fileThere);
+
+        ASSERT_TRUE(WritePrivateProfileString("Saver", "Clear", "5", "test.ini"));
+        EXPECT_NE(ReadText(ini_).find("Clear=5"), std::string::npos);
+        EXPECT_EQ(Get("Saver", "Clear"), "0");
+        w16::ResetPlatform();
+        EXPECT_EQ(Get("Saver", "Clear"), "5");
+    }
+}

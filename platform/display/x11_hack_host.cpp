@@ -1,0 +1,266 @@
+// x11_hack_host.cpp - the task inside a window of the X11 screen-saver
+// daemon: what changed on the screen is put into that window with
+// XPutImage; the wait is a ppoll on the X connection with SIGTERM and
+// SIGINT let through only there, so the end of the run the signal asks for
+// is seen at once and the task's own end runs as when the system ends it.
+#include "display/x11_hack_host.h"
+
+#include "gdi/device.h"
+#include "kernel/core.h"
+#include "user/system.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <poll.h>
+
+#if __has_include(<X11/Xlib.h>)
+#include "display/xlib.h"
+#define W16_HAVE_X11_HEADERS 1
+#endif
+
+namespace w16::display {
+
+#ifdef W16_HAVE_X11_HEADERS
+
+namespace {
+
+// The daemon may take its window away before it ends us: a request on a
+// window that is gone must not end the process (Xlib's own handler would).
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+// The screen described as an X image, its rows where they lie: 0x00RRGGBB
+// in the machine's byte order is what a 24-bit TrueColor window takes.
+XImage ImageOf(const gdi::Surface& screen) {
+    XImage im{};
+    im.width = screen.width;
+    im.height = screen.height;
+    im.format = ZPixmap;
+    // Xlib only reads the pixels of a PutImage.
+    im.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.px.data()));
+    im.byte_order = LSBFirst;
+    im.bitmap_unit = 32;
+    im.bitmap_bit_order = LSBFirst;
+    im.bitmap_pad = 32;
+    im.depth = 24;
+    im.bytes_per_line = screen.width * 4;
+    im.bits_per_pixel = 32;
+    im.red_mask = 0xFF0000;
+    im.green_mask = 0xFF00;
+    im.blue_mask = 0xFF;
+    return im;
+}
+
+bool IsNativeTrueColor(const XWindowAttributes& a) {
+    return a.depth == 24 && a.visual && a.visual->red_mask == 0xFF0000 && a.visual->green_mask == 0xFF00 &&
+           a.visual->blue_mask == 0xFF;
+}
+
+}  // namespace
+
+struct X11HackHost::State {
+    const XLib* x = nullptr;
+    Display* dpy = nullptr;
+    ::Window win = 0;
+    int width = 0, height = 0;
+    GC gc = nullptr;
+    Schedule* schedule = nullptr;
+    StopTask stop;
+    bool resized = false;
+    bool gone = false;
+    bool exposed = true;
+    bool returnedPending = false;
+    sigset_t outsideWait{};  // the thread's mask before the host, less SIGTERM and SIGINT
+    sigset_t before{};       // the thread's mask before the host, put back at its end
+    bool masked = false;
+
+    ~State() {
+        if (gc)
+            x->freeGC(dpy, gc);
+        if (dpy)
+            x->closeDisplay(dpy);
+        if (masked)
+            pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
+
+    void Present() {
+        if (!gdi::HaveScreen() || gone)
+            return;
+        const gdi::Surface& screen = gdi::Screen();
+        std::vector<RECT> damage = gdi::TakeScreenDamage();
+        if (exposed) {
+            damage.assign(1, RECT{0, 0, static_cast<INT16>(screen.width), static_cast<INT16>(screen.height)});
+            exposed = false;
+        }
+        if (damage.empty())
+            return;
+        XImage im = ImageOf(screen);
+        if (!x->initImage(&im))
+            return;
+        for (const RECT& rc : damage) {
+            int x0 = std::max<int>(rc.left, 0), y0 = std::max<int>(rc.top, 0);
+            int x1 = std::min<int>(rc.right, screen.width), y1 = std::min<int>(rc.bottom, screen.height);
+            if (x0 < x1 && y0 < y1)
+                x->putImage(dpy, win, gc, &im, x0, y0, x0, y0, static_cast<unsigned>(x1 - x0),
+                            static_cast<unsigned>(y1 - y0));
+        }
+        x->flush(dpy);
+    }
+
+    // Takes the X events that came. A new size, or the window going away,
+    // ends the run; a new size so that the task starts again at it.
+    void TakeEvents() {
+        while (x->pending(dpy)) {
+            XEvent ev;
+            x->nextEvent(dpy, &ev);
+            if (ev.type == Expose) {
+                exposed = true;
+            } else if (ev.type == ConfigureNotify && ev.xconfigure.window == win &&
+                       (ev.xconfigure.width != width || ev.xconfigure.height != height)) {
+                width = ev.xconfigure.width;
+                height = ev.xconfigure.height;
+                resized = true;
+                schedule->EndTaskOnce(Now());
+            } else if (ev.type == DestroyNotify && ev.xdestroywindow.window == win) {
+                gone = true;
+                schedule->EndTaskOnce(Now());
+            }
+        }
+    }
+};
+
+std::unique_ptr<X11HackHost> X11HackHost::Open(unsigned long window, std::string& error) {
+    auto s = std::make_unique<State>();
+    s->x = LoadXLib();
+    if (!s->x) {
+        error = "libX11 cannot be loaded";
+        return nullptr;
+    }
+    const XLib& x = *s->x;
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) {
+        error = "no X display ($DISPLAY is not set)";
+        return nullptr;
+    }
+    s->dpy = x.openDisplay(name);
+    if (!s->dpy) {
+        error = std::string("cannot open the X display ") + name;
+        return nullptr;
+    }
+    x.setErrorHandler(IgnoreXError);
+    s->win = window ? window : x.defaultRootWindow(s->dpy);
+    XWindowAttributes a{};
+    if (!x.getWindowAttributes(s->dpy, s->win, &a)) {
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", s->win);
+        error = std::string("there is no X window ") + id;
+        return nullptr;
+    }
+    if (!IsNativeTrueColor(a)) {
+        error = "the window is not 24-bit TrueColor (depth " + std::to_string(a.depth) + "): cannot draw into it";
+        return nullptr;
+    }
+    if (a.width < 1 || a.height < 1 || a.width > 16384 || a.height > 16384) {
+        error = "the window's size " + std::to_string(a.width) + "x" + std::to_string(a.height) +
+                " is outside 1 to 16384 each way";
+        return nullptr;
+    }
+    s->width = a.width;
+    s->height = a.height;
+    // Only the window's size, exposure and end: its input is the daemon's.
+    // Another client (the daemon) may have asked for these too; X lets
+    // every client select them.
+    x.selectInput(s->dpy, s->win, StructureNotifyMask | ExposureMask);
+    s->gc = x.createGC(s->dpy, s->win, 0, nullptr);
+    if (!s->gc) {
+        error = "cannot draw into the X window";
+        return nullptr;
+    }
+    sigset_t ends;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGTERM);
+    sigaddset(&ends, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ends, &s->before);
+    s->masked = true;
+    s->outsideWait = s->before;
+    sigdelset(&s->outsideWait, SIGTERM);
+    sigdelset(&s->outsideWait, SIGINT);
+    return std::unique_ptr<X11HackHost>(new X11HackHost(std::move(s)));
+}
+
+X11HackHost::X11HackHost(std::unique_ptr<State> state) : s_(std::move(state)) {}
+X11HackHost::~X11HackHost() = default;
+
+unsigned long X11HackHost::Window() const { return s_->win; }
+int X11HackHost::Width() const { return s_->width; }
+int X11HackHost::Height() const { return s_->height; }
+bool X11HackHost::Resized() const { return s_->resized; }
+
+void X11HackHost::BeginRun(Schedule& schedule, StopTask stop) {
+    s_->schedule = &schedule;
+    s_->stop = std::move(stop);
+    s_->exposed = true;
+}
+
+void X11HackHost::Idle() {
+    State& s = *s_;
+    s.Present();
+    for (;;) {
+        std::uint64_t now = Now();
+        if (s.schedule->PlayDue(now))
+            return;
+        s.TakeEvents();
+        if (s.exposed)
+            s.Present();
+        // As in the window host: a queue that holds something the task's
+        // loop does not take must not keep us from waiting, so it is looked
+        // at only every other time in a row.
+        if (!s.returnedPending && sys::HasPendingWork()) {
+            s.returnedPending = true;
+            return;
+        }
+        s.returnedPending = false;
+        std::uint64_t next = std::min(sys::NextTimerDue(), s.schedule->NextDue());
+        std::string overdue;
+        next = s.schedule->LimitByEndGrace(now, next, overdue);
+        if (!overdue.empty())
+            s.stop(overdue);
+        if (next <= now)
+            return;
+        std::uint64_t ms = std::min<std::uint64_t>(next - now, 60000);
+        timespec timeout{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
+        pollfd fd{ConnectionNumber(s.dpy), POLLIN, 0};
+        int got = ppoll(&fd, 1, &timeout, &s.outsideWait);
+        if (got == 0)
+            return;  // the due time has come
+        if (got < 0 && errno != EINTR)
+            s.stop(std::string("cannot wait for the X display: ") + std::strerror(errno));
+        if (got > 0 && (fd.revents & (POLLHUP | POLLERR)))
+            s.stop("the X display went away");
+        // A signal (the schedule sees the end asked for) or X events: look again.
+    }
+}
+
+#else  // no X11
+
+struct X11HackHost::State {};
+std::unique_ptr<X11HackHost> X11HackHost::Open(unsigned long, std::string& error) {
+    error = "this build has no X11 support";
+    return nullptr;
+}
+X11HackHost::X11HackHost(std::unique_ptr<State> state) : s_(std::move(state)) {}
+X11HackHost::~X11HackHost() = default;
+unsigned long X11HackHost::Window() const { return 0; }
+int X11HackHost::Width() const { return 0; }
+int X11HackHost::Height() const { return 0; }
+bool X11HackHost::Resized() const { return false; }
+void X11HackHost::BeginRun(Schedule&, StopTask) {}
+void X11HackHost::Idle() {}
+
+#endif
+
+}  // namespace w16::display
