@@ -1,0 +1,294 @@
+// Zorbel as a program of the X11 screen-saver daemon, on a private Xvfb:
+// the real saver drawn into a window it is given (-window-id, or
+// $XSCREENSAVER_WINDOW) or the root window (-root), at that window's size
+// while the window changes size, deaf to input, and ended by SIGTERM or
+// SIGINT with status 0 and nothing left behind.
+#include "e2e/private_x.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+using namespace launcher_test;
+
+namespace {
+
+// The red of a crawler's shell.
+constexpr std::uint32_t kShell = 0xBF0000;
+// What the daemon's side paints its windows with, so that the saver's own
+// clearing of the screen shows.
+constexpr std::uint32_t kUnpainted = 0x336699;
+
+// What a window shows, as 0x00RRGGBB.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> px;
+
+    int Count(std::uint32_t colour) const {
+        int n = 0;
+        for (std::uint32_t p : px)
+            n += p == colour;
+        return n;
+    }
+    // The mean column of the crawlers' shells; nullopt when none shows.
+    std::optional<double> ShellColumn() const {
+        double sum = 0;
+        int n = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (px[static_cast<std::size_t>(y) * width + x] == kShell) {
+                    sum += x;
+                    ++n;
+                }
+        return n ? std::optional<double>(sum / n) : std::nullopt;
+    }
+};
+
+// The daemon's part, as a client of the private server: it makes the
+// window the saver draws into, changes its size and reads what it shows.
+class DaemonSide {
+public:
+    explicit DaemonSide(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~DaemonSide() {
+        if (dpy_)
+            XCloseDisplay(dpy_);
+    }
+    DaemonSide(const DaemonSide&) = delete;
+    DaemonSide& operator=(const DaemonSide&) = delete;
+    bool Connected() const { return dpy_ != nullptr; }
+    Window Root() const { return DefaultRootWindow(dpy_); }
+
+    Window MakeWindow(int width, int height) {
+        Window w = XCreateSimpleWindow(dpy_, Root(), 0, 0, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height), 0, 0, kUnpainted);
+        XSelectInput(dpy_, w, StructureNotifyMask);
+        XMapWindow(dpy_, w);
+        XEvent ev;
+        do
+            XWindowEvent(dpy_, w, StructureNotifyMask, &ev);
+        while (ev.type != MapNotify);
+        return w;
+    }
+
+    // A new size, and the window painted over, so that what the saver then
+    // shows is what it drew at the new size.
+    void Resize(Window w, int width, int height) {
+        XResizeWindow(dpy_, w, static_cast<unsigned>(width), static_cast<unsigned>(height));
+        XClearWindow(dpy_, w);
+        XSync(dpy_, False);
+    }
+
+    // The root window at a new size: the screen's output is switched off
+    // first, as a fixed mode would not fit a smaller screen.
+    void ResizeRoot(int width, int height) {
+        XRRScreenResources* res = XRRGetScreenResources(dpy_, Root());
+        for (int i = 0; res && i < res->ncrtc; ++i)
+            XRRSetCrtcConfig(dpy_, res, res->crtcs[i], CurrentTime, 0, 0, None, RR_Rotate_0, nullptr, 0);
+        if (res)
+            XRRFreeScreenResources(res);
+        XRRSetScreenSize(dpy_, Root(), width, height, width / 4, height / 4);
+        XSetWindowBackground(dpy_, Root(), kUnpainted);
+        XClearWindow(dpy_, Root());
+        XSync(dpy_, False);
+    }
+
+    Picture Read(Window w) {
+        Picture pic;
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(dpy_, w, &a))
+            return pic;
+        XImage* im = XGetImage(dpy_, w, 0, 0, static_cast<unsigned>(a.width), static_cast<unsigned>(a.height),
+                               AllPlanes, ZPixmap);
+        if (!im)
+            return pic;
+        pic.width = a.width;
+        pic.height = a.height;
+        pic.px.resize(static_cast<std::size_t>(a.width) * a.height);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+                pic.px[static_cast<std::size_t>(y) * a.width + x] = XGetPixel(im, x, y) & 0xFFFFFF;
+        XDestroyImage(im);
+        return pic;
+    }
+
+private:
+    Display* dpy_;
+};
+
+// The saver has drawn the whole window at its size: nothing of the paint
+// from before is left (the saver clears its screen first).
+bool DrawnAtSize(const Picture& pic, int width, int height) {
+    return pic.width == width && pic.height == height && pic.Count(kUnpainted) == 0;
+}
+
+class Hack : public ::testing::Test {
+protected:
+    void Start(const std::string& screen) {
+        ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
+        x_.emplace(box, screen);
+        ASSERT_FALSE(x_->Display().empty()) << ReadFile(box.Path("xvfb.log"));
+        UseDisplay(box, *x_);
+        daemon_.emplace(x_->Display());
+        ASSERT_TRUE(daemon_->Connected());
+    }
+
+    // The real saver under a time limit, so one that does not end on the
+    // signal fails instead of hanging.
+    pid_t StartSaver(const std::vector<std::string>& args) {
+        std::vector<std::string> all = box.Args(args, false);
+        all.insert(all.begin(), {FindProgram("timeout"), "120"});
+        return box.Start(all, "saver");
+    }
+
+    DaemonSide& daemon() { return *daemon_; }
+
+    // The crawlers cross the window: their shells are seen in one place,
+    // then well to the side of it.
+    bool CrawlersCross(Window w) {
+        std::optional<double> first;
+        return WaitFor(
+            [&] {
+                std::optional<double> now = daemon().Read(w).ShellColumn();
+                if (!first)
+                    first = now;
+                return first && now && std::abs(*now - *first) >= 8;
+            },
+            30000);
+    }
+
+    // Nothing of the run is left: no lock file, no file in the Windows
+    // folder.
+    void ExpectNothingLeft() {
+        EXPECT_TRUE(std::filesystem::is_empty(box.Path("run")));
+        EXPECT_TRUE(std::filesystem::is_empty(box.Path("windows")));
+    }
+
+    Sandbox box;
+    std::optional<PrivateX> x_;
+    std::optional<DaemonSide> daemon_;
+};
+
+// In a 320x200 window, as the daemon's preview pane gives it: the crawlers
+// show and cross it, a key and the pointer do not end the saver, and the
+// signal does, with 0, whichever way the window was given.
+TEST_F(Hack, DrawsIntoTheGivenWindowIgnoresInputAndEndsOnTheSignal) {
+    Start("640x480x24");
+    ASSERT_FALSE(FindProgram("xdotool").empty()) << "xdotool is not installed";
+    struct Case {
+        bool byEnvironment;
+        int signal;
+    };
+    for (Case c : {Case{false, SIGTERM}, Case{true, SIGINT}}) {
+        SCOPED_TRACE(c.byEnvironment ? "$XSCREENSAVER_WINDOW, SIGINT" : "-window-id, SIGTERM");
+        Window w = daemon().MakeWindow(320, 200);
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", w);
+        box.SetEnv("XSCREENSAVER_WINDOW", c.byEnvironment ? std::optional<std::string>(id) : std::nullopt);
+        pid_t saver = StartSaver(c.byEnvironment ? std::vector<std::string>{}
+                                                 : std::vector<std::string>{"-window-id", id});
+        ASSERT_GT(saver, 0);
+        ASSERT_TRUE(WaitFor([&] {
+            Picture pic = daemon().Read(w);
+            return DrawnAtSize(pic, 320, 200) && pic.Count(kShell) > 100;
+        })) << "no crawler in the window: " << ReadFile(box.Path("saver.err"));
+        EXPECT_TRUE(CrawlersCross(w));
+
+        Result input = box.Run({FindProgram("xdotool"), "mousemove", "--window", id, "100", "100", "click", "1",
+                                "key", "space"},
+                               "input");
+        EXPECT_EQ(input.status, 0) << input.err;
+        // Still there and drawing after the input.
+        EXPECT_TRUE(CrawlersCross(w));
+        ASSERT_TRUE(StillRunning(saver)) << ReadFile(box.Path("saver.err"));
+
+        kill(saver, c.signal);
+        Result run = box.Wait(saver, "saver");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        ExpectNothingLeft();
+    }
+}
+
+// From smaller than a crawler to 3840x2160 and back, resized while it
+// runs: the saver follows each size in the same process, the crawlers
+// cross every window tall enough for them, and SIGTERM still ends it with 0.
+TEST_F(Hack, FollowsTheWindowFromTinyToLargeAndBack) {
+    Start("3840x2160x24");
+    Window w = daemon().MakeWindow(100, 60);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", w);
+    pid_t saver = StartSaver({"-window-id", id});
+    ASSERT_GT(saver, 0);
+    const std::pair<int, int> sizes[] = {{100, 60}, {320, 200}, {3840, 2160}, {1000, 120}, {120, 700}, {100, 60}, {640, 480}};
+    bool first = true;
+    for (auto [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        if (!first)
+            daemon().Resize(w, width, height);
+        first = false;
+        ASSERT_TRUE(WaitFor([&] { return DrawnAtSize(daemon().Read(w), width, height); }, 30000))
+            << "not drawn at the window's size: " << ReadFile(box.Path("saver.err"));
+        if (height >= 120) {
+            EXPECT_TRUE(CrawlersCross(w));
+        }
+        ASSERT_TRUE(StillRunning(saver)) << ReadFile(box.Path("saver.err"));
+    }
+    kill(saver, SIGTERM);
+    Result run = box.Wait(saver, "saver");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ExpectNothingLeft();
+}
+
+// -root: the whole screen, and again at each new size of the screen.
+TEST_F(Hack, RootFollowsTheScreensSize) {
+    Start("3840x2160x24");
+    daemon().ResizeRoot(100, 60);
+    pid_t saver = StartSaver({"-root"});
+    ASSERT_GT(saver, 0);
+    Window root = daemon().Root();
+    ASSERT_TRUE(WaitFor([&] { return DrawnAtSize(daemon().Read(root), 100, 60); }, 30000))
+        << ReadFile(box.Path("saver.err"));
+    for (auto [width, height] : {std::pair{3840, 2160}, std::pair{800, 600}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        daemon().ResizeRoot(width, height);
+        ASSERT_TRUE(WaitFor([&] { return DrawnAtSize(daemon().Read(root), width, height); }, 30000))
+            << ReadFile(box.Path("saver.err"));
+        EXPECT_TRUE(CrawlersCross(root));
+    }
+    kill(saver, SIGTERM);
+    Result run = box.Wait(saver, "saver");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    ExpectNothingLeft();
+}
+
+// A window that is not there, or one given wrongly in the environment, is
+// a one-line refusal.
+TEST_F(Hack, WindowThatCannotBeUsedIsRefusedInOneLine) {
+    Start("640x480x24");
+    const std::pair<std::vector<std::string>, std::optional<std::string>> cases[] = {
+        {{"-window-id", "0x7fffff0"}, std::nullopt},
+        {{}, std::string("window")},
+        {{"-root"}, std::string("0x")},
+    };
+    for (const auto& [args, env] : cases) {
+        SCOPED_TRACE(env ? "$XSCREENSAVER_WINDOW=" + *env : args.back());
+        box.SetEnv("XSCREENSAVER_WINDOW", env);
+        Result run = box.Run(box.Args(args, false), "saver");
+        EXPECT_NE(run.status, 0);
+        EXPECT_EQ(CountLines(run.err), 1) << run.err;
+        ExpectNothingLeft();
+    }
+}
+
+}  // namespace
