@@ -141,12 +141,24 @@ protected:
         ASSERT_TRUE(daemon_->Connected());
     }
 
-    // The real saver under a time limit, so one that does not end on the
-    // signal fails instead of hanging.
-    pid_t StartSaver(const std::vector<std::string>& args) {
-        std::vector<std::string> all = box.Args(args, false);
-        all.insert(all.begin(), {FindProgram("timeout"), "120"});
-        return box.Start(all, "saver");
+    // The real saver, started directly, so that a signal sent to it
+    // reaches it once, as the daemon sends it.
+    pid_t StartSaver(const std::vector<std::string>& args) { return box.Start(box.Args(args, false), "saver"); }
+
+    // Sends the signal and waits for the end, for a minute at most: a saver
+    // that does not end on it is killed and fails.
+    Result EndWith(pid_t saver, int signal) {
+        kill(saver, signal);
+        int ws = 0;
+        bool ended = WaitFor([&] { return waitpid(saver, &ws, WNOHANG) == saver; }, 60000);
+        if (!ended) {
+            kill(saver, SIGKILL);
+            waitpid(saver, &ws, 0);
+        }
+        Result r;
+        r.status = !ended ? -1 : WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        r.err = ReadFile(box.Path("saver.err"));
+        return r;
     }
 
     DaemonSide& daemon() { return *daemon_; }
@@ -210,8 +222,7 @@ TEST_F(Hack, DrawsIntoTheGivenWindowIgnoresInputAndEndsOnTheSignal) {
         EXPECT_TRUE(CrawlersCross(w));
         ASSERT_TRUE(StillRunning(saver)) << ReadFile(box.Path("saver.err"));
 
-        kill(saver, c.signal);
-        Result run = box.Wait(saver, "saver");
+        Result run = EndWith(saver, c.signal);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(run.err, "");
         ExpectNothingLeft();
@@ -242,8 +253,7 @@ TEST_F(Hack, FollowsTheWindowFromTinyToLargeAndBack) {
         }
         ASSERT_TRUE(StillRunning(saver)) << ReadFile(box.Path("saver.err"));
     }
-    kill(saver, SIGTERM);
-    Result run = box.Wait(saver, "saver");
+    Result run = EndWith(saver, SIGTERM);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     ExpectNothingLeft();
@@ -265,8 +275,7 @@ TEST_F(Hack, RootFollowsTheScreensSize) {
             << ReadFile(box.Path("saver.err"));
         EXPECT_TRUE(CrawlersCross(root));
     }
-    kill(saver, SIGTERM);
-    Result run = box.Wait(saver, "saver");
+    Result run = EndWith(saver, SIGTERM);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     ExpectNothingLeft();
