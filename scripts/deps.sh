@@ -14,6 +14,7 @@ PACKAGES=(
   libxss-dev libxinerama-dev  # idle time and the displays, for the tests' own X client
   netpbm  # xwdtopnm | pnmtopng, to look at the window tests' screenshots
   dpkg-dev man-db  # the install test: cpack's dependency list, man -l
+  xscreensaver  # the hack test runs Zorbel under the real screen-saver daemon
 )
 if [[ "${1:-}" == "--run-only" ]]; then
   PACKAGES=(build-essential cmake pkg-config libsdl2-dev libgif-dev libpng-dev

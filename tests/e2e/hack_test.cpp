@@ -14,7 +14,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <grp.h>
 #include <optional>
+#include <pwd.h>
 
 using namespace launcher_test;
 
@@ -298,6 +300,116 @@ TEST_F(Hack, WindowThatCannotBeUsedIsRefusedInOneLine) {
         EXPECT_EQ(CountLines(run.err), 1) << run.err;
         ExpectNothingLeft();
     }
+}
+
+// The screen-saver daemon will not run display programs for root, so as
+// root the daemon's side runs as "nobody"; as anyone else, as that user.
+struct DaemonUser {
+    uid_t uid = geteuid();
+    gid_t gid = getegid();
+    bool drop = false;
+    DaemonUser() {
+        if (geteuid() != 0)
+            return;
+        if (const passwd* pw = getpwnam("nobody")) {
+            uid = pw->pw_uid;
+            gid = pw->pw_gid;
+            drop = true;
+        }
+    }
+    // For Sandbox::Start: becomes that user in the child.
+    std::function<void()> InChild() const {
+        if (!drop)
+            return {};
+        uid_t u = uid;
+        gid_t g = gid;
+        return [u, g] {
+            if (setgroups(0, nullptr) != 0 || setgid(g) != 0 || setuid(u) != 0)
+                _exit(126);
+        };
+    }
+};
+
+// The number of pixels of `colour` in an XWD screenshot.
+int CountInXwd(const std::string& data, int width, int height, std::uint32_t colour) {
+    int n = 0;
+    std::uint32_t p = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            n += XwdPixel(data, x, y, p) && p == colour;
+    return n;
+}
+
+// The real daemon from Debian, its config listing Zorbel: its activate
+// command shows the crawlers on the screen, its deactivate command ends
+// Zorbel with status 0, and nothing of Zorbel is left (no process, no lock
+// file). Zorbel is listed through a small wrapper that passes the daemon's
+// signal on and keeps Zorbel's exit status and messages for the test.
+TEST_F(Hack, RealDaemonShowsTheCrawlersAndEndsZorbelCleanly) {
+    for (const char* program : {"xscreensaver", "xscreensaver-command", "xwd"})
+        ASSERT_FALSE(FindProgram(program).empty()) << program << " is not installed (scripts/deps.sh installs it)";
+    Start("640x480x24");
+    DaemonUser user;
+    namespace fs = std::filesystem;
+    // The daemon's user can reach its folder, and only that, in the sandbox.
+    chmod(box.Path("").c_str(), 0711);
+    std::string dir = box.Path("daemon");
+    for (const char* sub : {"", "/home", "/run", "/windows"}) {
+        fs::create_directory(dir + sub);
+        ASSERT_EQ(chown((dir + sub).c_str(), user.uid, user.gid), 0);
+    }
+    chmod((dir + "/run").c_str(), 0700);
+    std::string wrapper = dir + "/zorbel-hack";
+    WriteFile(wrapper, "#!/bin/sh\n"
+                       "dir=" + dir + "\n"
+                       "'" ZORBEL_LAUNCHER "' --windows-dir \"$dir/windows\" \"$@\" 2>\"$dir/zorbel.err\" &\n"
+                       "child=$!\n"
+                       "echo $child >\"$dir/zorbel.pid\"\n"
+                       "trap 'kill -TERM $child; wait $child; echo $? >\"$dir/zorbel.status\"; exit 0' TERM\n"
+                       "trap 'kill -INT $child; wait $child; echo $? >\"$dir/zorbel.status\"; exit 0' INT\n"
+                       "wait $child\n"
+                       "echo $? >\"$dir/zorbel.status\"\n");
+    chmod(wrapper.c_str(), 0755);
+    WriteFile(dir + "/home/.xscreensaver", "timeout: 0:30:00\ncycle: 0:00:00\nlock: False\nfade: False\n"
+                                          "unfade: False\nsplash: False\nmode: one\nselected: 0\n"
+                                          "programs: " + wrapper + " -root \\n\\\n\n");
+    ASSERT_EQ(chown((dir + "/home/.xscreensaver").c_str(), user.uid, user.gid), 0);
+    box.SetEnv("HOME", dir + "/home");
+    box.SetEnv("XDG_RUNTIME_DIR", dir + "/run");
+    box.SetEnv("TMPDIR", dir + "/run");
+
+    pid_t daemonPid = box.Start({FindProgram("xscreensaver"), "-no-splash", "-verbose"}, "daemon", user.InChild());
+    ASSERT_GT(daemonPid, 0);
+    auto command = [&](const char* what) {
+        return box.Run({FindProgram("xscreensaver-command"), what}, "command", user.InChild());
+    };
+    ASSERT_TRUE(WaitFor([&] { return command("-time").status == 0; })) << ReadFile(box.Path("daemon.err"));
+
+    Result activate = command("-activate");
+    ASSERT_EQ(activate.status, 0) << activate.err;
+    std::string shot = box.Path("screen.xwd");
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            box.Run({FindProgram("xwd"), "-root", "-silent", "-out", shot}, "xwd");
+            return CountInXwd(ReadFile(shot), 640, 480, kShell) > 100;
+        },
+        30000))
+        << "no crawler on the screen: " << ReadFile(box.Path("daemon.err")) << ReadFile(dir + "/zorbel.err");
+    std::string pid = ReadFile(dir + "/zorbel.pid");
+    ASSERT_FALSE(pid.empty());
+
+    Result deactivate = command("-deactivate");
+    EXPECT_EQ(deactivate.status, 0) << deactivate.err;
+    ASSERT_TRUE(WaitFor([&] { return fs::exists(dir + "/zorbel.status"); }, 30000))
+        << "Zorbel did not end: " << ReadFile(box.Path("daemon.err"));
+    EXPECT_EQ(ReadFile(dir + "/zorbel.status"), "0\n");
+    EXPECT_EQ(ReadFile(dir + "/zorbel.err"), "");
+    EXPECT_FALSE(fs::exists("/proc/" + pid.substr(0, pid.find('\n'))));
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir + "/run"))
+        EXPECT_EQ(e.path().filename().string().find("zorbel"), std::string::npos) << e.path();
+
+    kill(daemonPid, SIGTERM);
+    box.Wait(daemonPid, "daemon");
 }
 
 }  // namespace
