@@ -153,6 +153,10 @@ std::unique_ptr<X11HackHost> X11HackHost::Open(unsigned long window, std::string
     }
     x.setErrorHandler(IgnoreXError);
     s->win = window ? window : x.defaultRootWindow(s->dpy);
+    // Only the window's size, exposure and end: its input is the daemon's.
+    // Asked for before the size is read, so no change of size can fall in
+    // between unseen. Another client (the daemon) may select these too.
+    x.selectInput(s->dpy, s->win, StructureNotifyMask | ExposureMask);
     XWindowAttributes a{};
     if (!x.getWindowAttributes(s->dpy, s->win, &a)) {
         char id[32];
@@ -171,10 +175,6 @@ std::unique_ptr<X11HackHost> X11HackHost::Open(unsigned long window, std::string
     }
     s->width = a.width;
     s->height = a.height;
-    // Only the window's size, exposure and end: its input is the daemon's.
-    // Another client (the daemon) may have asked for these too; X lets
-    // every client select them.
-    x.selectInput(s->dpy, s->win, StructureNotifyMask | ExposureMask);
     s->gc = x.createGC(s->dpy, s->win, 0, nullptr);
     if (!s->gc) {
         error = "cannot draw into the X window";

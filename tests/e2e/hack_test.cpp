@@ -302,6 +302,70 @@ TEST_F(Hack, WindowThatCannotBeUsedIsRefusedInOneLine) {
     }
 }
 
+// The arguments each choice of the daemon's settings page for Zorbel adds
+// to the command (its arg-set attributes), split as sh splits them: on
+// blanks, single quotes keeping what they hold together.
+std::vector<std::vector<std::string>> ChoicesOfTheSettingsPage() {
+    std::string xml = ReadFile(ZORBEL_SOURCE_DIR "/dist/zorbel.xml");
+    std::vector<std::vector<std::string>> choices;
+    const std::string attr = "arg-set=\"";
+    for (std::size_t at = xml.find(attr); at != std::string::npos; at = xml.find(attr, at + 1)) {
+        std::size_t from = at + attr.size();
+        std::string value = xml.substr(from, xml.find('"', from) - from);
+        std::vector<std::string> words(1);
+        bool quoted = false;
+        for (char c : value) {
+            if (c == '\'')
+                quoted = !quoted;
+            else if (c == ' ' && !quoted)
+                words.emplace_back();
+            else
+                words.back() += c;
+        }
+        choices.push_back(words);
+    }
+    return choices;
+}
+
+// The Clear choice of the daemon's settings page (clear, keep) wins over
+// control.ini for that run, the first choice (no argument) leaves it to
+// control.ini, and the file stays as it was.
+TEST_F(Hack, ClearChoiceOfTheDaemonsSettingsPageReachesTheSaver) {
+    Start("640x480x24");
+    std::vector<std::vector<std::string>> choices = ChoicesOfTheSettingsPage();
+    ASSERT_EQ(choices.size(), 2u);
+    struct Case {
+        const char* fileSays;
+        std::vector<std::string> choice;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"0", {}, false}, {"1", {}, true}, {"0", choices[0], true}, {"1", choices[1], false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("Clear=") + c.fileSays + (c.choice.empty() ? "" : " " + c.choice.back()));
+        const std::string ini = "[Screen Saver.Zorbel]\r\nClear=" + std::string(c.fileSays) + "\r\n";
+        WriteFile(box.Path("windows/control.ini"), ini);
+        Window w = daemon().MakeWindow(320, 200);
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", w);
+        std::vector<std::string> args = c.choice;
+        args.insert(args.end(), {"-window-id", id});
+        pid_t saver = StartSaver(args);
+        ASSERT_GT(saver, 0);
+        Picture pic;
+        ASSERT_TRUE(WaitFor([&] {
+            pic = daemon().Read(w);
+            return pic.Count(kShell) > 100 && (!c.cleared || pic.Count(kUnpainted) == 0);
+        })) << ReadFile(box.Path("saver.err"));
+        if (!c.cleared) {
+            EXPECT_GT(pic.Count(kUnpainted), 320 * 200 / 2);
+        }
+        Result run = EndWith(saver, SIGTERM);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(ReadFile(box.Path("windows/control.ini")), ini);
+    }
+}
+
 // The screen-saver daemon will not run display programs for root, so as
 // root the daemon's side runs as "nobody"; as anyone else, as that user.
 struct DaemonUser {
