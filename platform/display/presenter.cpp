@@ -26,6 +26,9 @@ bool OpenVideo(std::string& error) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // X's own implicit grab follows a pressed button; SDL's capture on top
+    // of it lets go of the saver's pointer grab when the button comes up.
+    SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
     // The window's own framebuffer (shared memory on X11), not one emulated
     // with a GL texture: only then does updating a few rectangles push out
     // just those rectangles.
@@ -45,6 +48,7 @@ bool OpenVideo(std::string& error) {
         error = "no display to show a window on";
         return false;
     }
+    UseDefaultVisual();
     g_videoOpen = true;
     return true;
 }
@@ -227,12 +231,12 @@ void Presenter::Focus() {
         SDL_SetWindowInputFocus(impl_->window);
 }
 
-bool Presenter::GrabInput(std::string& error) {
+bool Presenter::GrabInput(int tries, std::string& error) {
     if (!impl_->window) {
         error = "no window";
         return false;
     }
-    return GrabKeyboardAndPointer(impl_->window, error);
+    return GrabKeyboardAndPointer(impl_->window, tries, error);
 }
 
 void Presenter::Present(const gdi::Surface& screen, const std::vector<RECT>& rects) {
@@ -320,7 +324,7 @@ void Presenter::MoveTo(const ViewPlace&, const gdi::Surface&) {}
 void Presenter::SetOwner(const Presenter&) {}
 void Presenter::Raise() {}
 void Presenter::Focus() {}
-bool Presenter::GrabInput(std::string& error) {
+bool Presenter::GrabInput(int tries, std::string& error) {
     error = "this build has no window support";
     return false;
 }

@@ -64,8 +64,8 @@ public:
     // Gives the window the keyboard focus (it must be on the screen).
     void Focus();
     // Holds the keyboard and the pointer for this window; false (with why)
-    // when another client already has either.
-    bool GrabInput(std::string& error);
+    // when another client still has either after `tries` tries 20 ms apart.
+    bool GrabInput(int tries, std::string& error);
 
     void Present(const gdi::Surface& screen, const std::vector<RECT>& rects);
     void PresentAll(const gdi::Surface& screen);

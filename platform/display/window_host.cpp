@@ -209,7 +209,8 @@ void WindowHost::OpenSaverViews(const sys::WindowInfo& saver) {
     std::string why;
     View* first = views_.List().front().get();
     first->presenter.Focus();
-    grabbed_ = first->presenter.GrabInput(why);
+    grabbed_ = first->presenter.GrabInput(50, why);
+    heldAt_ = Now();
     if (!grabbed_)
         std::fprintf(stderr, "zorbel: %s, so other programs can still get input while the saver runs\n",
                      why.c_str());
@@ -387,6 +388,7 @@ bool WindowHost::Handle(const void* raw) {
 bool WindowHost::HandleWindowEvent(const void* raw) {
     const SDL_WindowEvent& ev = static_cast<const SDL_Event*>(raw)->window;
     View* v = views_.ById(ev.windowID);
+    windowEvents_ = true;
     switch (ev.event) {
     case SDL_WINDOWEVENT_CLOSE:
         // For the window the view stands for: the saver's own full-screen
@@ -396,10 +398,8 @@ bool WindowHost::HandleWindowEvent(const void* raw) {
         sys::RequestClose(v->hwnd);
         return true;
     case SDL_WINDOWEVENT_FOCUS_LOST:
-        focusEvents_ = true;
         return false;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        focusEvents_ = true;
         if (!v)
             return false;
         if (mode_ == Mode::Desktop) {
@@ -425,26 +425,38 @@ bool WindowHost::HandleWindowEvent(const void* raw) {
     }
 }
 
-// After a round of events: the focus has left every window of the task, or
-// a saver whose grab went with the focus takes the input back.
-void WindowHost::AfterFocusEvents() {
-    if (!focusEvents_)
+// After a round of events with window events among them: the focus has
+// left every window of the task, or the saver takes its input back (SDL lets
+// go of the pointer whenever the focus or the window changes).
+void WindowHost::AfterWindowEvents() {
+    if (!windowEvents_)
         return;
-    focusEvents_ = false;
+    windowEvents_ = false;
     if (SDL_GetKeyboardFocus() == nullptr && !focusLost_) {
         focusLost_ = true;
         sys::AppDeactivated();
     }
-    if (grabbed_ && !views_.Empty()) {
-        std::string ignored;
-        views_.List().front()->presenter.GrabInput(ignored);
-    }
+    if (grabbed_)
+        HoldInput(5);
+}
+
+// SDL lets go of the pointer on its own at times (on focus changes and
+// other window events, not all of which it reports), so the saver takes
+// its input again after window events and once a second.
+void WindowHost::HoldInput(int tries) {
+    if (views_.Empty())
+        return;
+    std::string ignored;
+    views_.List().front()->presenter.GrabInput(tries, ignored);
+    heldAt_ = Now();
 }
 
 void WindowHost::Idle() {
     EnsureViews();
     if (mode_ == Mode::Desktop)
         SyncDesktopViews();
+    if (grabbed_ && Now() - heldAt_ >= 1000)
+        HoldInput(1);
     Show();
     SDL_ShowCursor(sys::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
     ShowCursorShape(sys::CursorShape());
@@ -481,7 +493,7 @@ void WindowHost::Idle() {
         bool input = Handle(&ev);
         while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             input = Handle(&ev) || input;
-        AfterFocusEvents();
+        AfterWindowEvents();
         if (input)
             return;
     }
@@ -519,7 +531,8 @@ bool WindowHost::DesktopPlace(const sys::WindowInfo&, ViewPlace&) const { return
 void WindowHost::Show() {}
 bool WindowHost::Handle(const void*) { return false; }
 bool WindowHost::HandleWindowEvent(const void*) { return false; }
-void WindowHost::AfterFocusEvents() {}
+void WindowHost::AfterWindowEvents() {}
+void WindowHost::HoldInput(int) {}
 POINT WindowHost::PointerAt(std::uint32_t, int, int) const { return POINT{0, 0}; }
 void WindowHost::Idle() { stop_("this build has no window support"); }
 

@@ -44,7 +44,8 @@ private:
     void Show();
     bool Handle(const void* event);  // an SDL_Event; true when it gave the task input
     bool HandleWindowEvent(const void* event);
-    void AfterFocusEvents();
+    void AfterWindowEvents();
+    void HoldInput(int tries);
     POINT PointerAt(std::uint32_t windowId, int wx, int wy) const;
     static void CursorMoved(int x, int y);
 
@@ -57,10 +58,11 @@ private:
     Mode mode_ = Mode::None;
     std::vector<SaverPart> saverParts_;
     bool grabbed_ = false;
+    std::uint64_t heldAt_ = 0;  // when the saver last took its input
     std::uint64_t seenSerial_ = 0;
     std::vector<HWND> stacking_;  // the desktop views, bottom to top, as last stacked
     bool focusGiven_ = false;     // the first desktop view was given the focus
-    bool focusEvents_ = false;
+    bool windowEvents_ = false;
     EventWait events_;
     bool focusLost_ = false;
     bool warpPending_ = false;

@@ -39,6 +39,20 @@ const char* GrabRefusal(int status) {
 
 }  // namespace
 
+void UseDefaultVisual() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const XLib* x = LoadXLib();
+    if (!x || !driver || SDL_strcmp(driver, "x11") != 0)
+        return;
+    Display* d = x->openDisplay(nullptr);
+    if (!d)
+        return;
+    char id[32];
+    SDL_snprintf(id, sizeof id, "0x%lx", DefaultVisual(d, DefaultScreen(d))->visualid);
+    x->closeDisplay(d);
+    SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
+}
+
 bool RaiseQuietly(SDL_Window* window) {
     const XLib* x;
     Display* d;
@@ -50,7 +64,7 @@ bool RaiseQuietly(SDL_Window* window) {
     return true;
 }
 
-bool GrabKeyboardAndPointer(SDL_Window* window, std::string& error) {
+bool GrabKeyboardAndPointer(SDL_Window* window, int tries, std::string& error) {
     const XLib* x;
     Display* d;
     Window w;
@@ -63,29 +77,46 @@ bool GrabKeyboardAndPointer(SDL_Window* window, std::string& error) {
     // Asked of the server first: SDL keeps trying for seconds when the
     // pointer is held elsewhere, and does not say whether the keyboard
     // could be had. A grab this client holds already is granted again.
+    // SDL first: telling it lets go of any pointer grab it does not know of.
+    SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
+    // A grab held elsewhere for a moment (the desktop's own while the key
+    // that started the saver is down) is waited out, `tries` times 20 ms.
     const unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    int pointer = x->grabPointer(d, w, False, pointerEvents, GrabModeAsync, GrabModeAsync, w, None, CurrentTime);
+    int pointer = GrabSuccess, keyboard = GrabSuccess;
+    for (int i = 0; i < tries; ++i) {
+        if (i > 0)
+            SDL_Delay(20);
+        // Not confined to the window: with a view on each display the pointer
+        // must still cross to the others, whose events then go to them.
+        pointer = x->grabPointer(d, w, True, pointerEvents, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+        if (pointer != GrabSuccess)
+            continue;
+        keyboard = x->grabKeyboard(d, w, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (keyboard == GrabSuccess)
+            break;
+        x->ungrabPointer(d, CurrentTime);
+        x->flush(d);
+    }
     if (pointer != GrabSuccess) {
         error = std::string("the pointer cannot be held: ") + GrabRefusal(pointer);
         return false;
     }
-    int keyboard = x->grabKeyboard(d, w, True, GrabModeAsync, GrabModeAsync, CurrentTime);
     if (keyboard != GrabSuccess) {
-        x->ungrabPointer(d, CurrentTime);
-        x->flush(d);
         error = std::string("the keyboard cannot be held: ") + GrabRefusal(keyboard);
         return false;
     }
-    SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
-    SDL_SetWindowMouseGrab(window, SDL_TRUE);
+    // SDL keeps the keyboard grab through its own focus handling. Its
+    // pointer grab would confine the pointer to this window, so the
+    // pointer's is ours alone (the host takes it again after focus changes).
     return true;
 }
 
 #else
 
+void UseDefaultVisual() {}
 bool RaiseQuietly(SDL_Window*) { return false; }
 
-bool GrabKeyboardAndPointer(SDL_Window* window, std::string&) {
+bool GrabKeyboardAndPointer(SDL_Window* window, int, std::string&) {
     SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
     SDL_SetWindowMouseGrab(window, SDL_TRUE);
     return true;

@@ -9,12 +9,18 @@ struct SDL_Window;
 
 namespace w16::display {
 
+// On X11, has SDL make its windows with the screen's default visual (it
+// would pick a DirectColor one where the server offers it, with a colormap
+// of its own that the server may not have installed).
+void UseDefaultVisual();
 // Raises the window among its siblings without the _NET_ACTIVE_WINDOW
 // request that SDL_RaiseWindow sends with it; false on other systems.
 bool RaiseQuietly(SDL_Window* window);
-// Holds the keyboard and the pointer for the window. SDL is told too, so
-// that its own focus handling keeps them; false with the reason when
-// another client already holds either (the window then holds neither).
-bool GrabKeyboardAndPointer(SDL_Window* window, std::string& error);
+// Holds the keyboard and the pointer for the window (the pointer not
+// confined to it); false with the reason when another client already holds
+// either (the window then holds neither). SDL's focus handling may let the
+// pointer go: call again after focus changes. A refusal is asked again
+// `tries` times, 20 ms apart.
+bool GrabKeyboardAndPointer(SDL_Window* window, int tries, std::string& error);
 
 }  // namespace w16::display

@@ -4,6 +4,7 @@
 // close request as WM_SYSCOMMAND SC_CLOSE, the focus going to another
 // program and coming back as the deactivation and activation messages.
 #include "e2e/private_x.h"
+#include "e2e/x_client.h"
 
 #include <gtest/gtest.h>
 
@@ -14,8 +15,6 @@
 #include <optional>
 #include <fcntl.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 using launcher_test::ReadFile;
 using launcher_test::Result;
@@ -26,87 +25,9 @@ using launcher_test::StillRunning;
 using launcher_test::UseDisplay;
 using launcher_test::WaitFor;
 using launcher_test::XwdPixel;
+using launcher_test::XClient;
 
 namespace {
-
-// What a window manager does to the saver's window, as a client of the
-// private server: its close request, and moving the input focus to a window
-// of another program and back.
-class XClient {
-public:
-    explicit XClient(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
-        // A window gone in the middle of a query is an answer, not a reason
-        // to end the test program (Xlib's default handler exits).
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~XClient() {
-        if (dpy_) {
-            if (own_)
-                XDestroyWindow(dpy_, own_);
-            XCloseDisplay(dpy_);
-        }
-    }
-    XClient(const XClient&) = delete;
-    XClient& operator=(const XClient&) = delete;
-    bool Connected() const { return dpy_ != nullptr; }
-
-    // The mapped top-level window that is not ours; 0 when there is none.
-    Window SaverWindow() {
-        Window root = 0, parent = 0, *children = nullptr, found = 0;
-        unsigned int n = 0;
-        if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &n))
-            return 0;
-        for (unsigned int i = 0; i < n && !found; ++i)
-            if (children[i] != own_ && Viewable(children[i]))
-                found = children[i];
-        if (children)
-            XFree(children);
-        return found;
-    }
-
-    bool Viewable(Window w) {
-        XWindowAttributes a;
-        return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
-    }
-
-    // The close request: WM_PROTOCOLS with WM_DELETE_WINDOW, sent to the
-    // window itself.
-    void RequestClose(Window w) {
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
-        ev.xclient.data.l[1] = CurrentTime;
-        XSendEvent(dpy_, w, False, NoEventMask, &ev);
-        XSync(dpy_, False);
-    }
-
-    // A small window of our own, mapped, to take the focus to.
-    Window OwnWindow() {
-        if (own_)
-            return own_;
-        Window root = DefaultRootWindow(dpy_);
-        own_ = XCreateSimpleWindow(dpy_, root, 0, 0, 32, 32, 0, 0, 0);
-        XSelectInput(dpy_, own_, StructureNotifyMask);
-        XMapWindow(dpy_, own_);
-        XEvent ev;
-        do
-            XWindowEvent(dpy_, own_, StructureNotifyMask, &ev);
-        while (ev.type != MapNotify);
-        return own_;
-    }
-
-    void Focus(Window w) {
-        XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
-        XSync(dpy_, False);
-    }
-
-private:
-    Display* dpy_;
-    Window own_ = 0;
-};
 
 // Starts the saver under a time limit, so one that does not end on the key
 // fails instead of hanging.

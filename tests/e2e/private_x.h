@@ -74,7 +74,7 @@ private:
     std::string display_;
 };
 
-// Reads a 24/32-bit TrueColor XWD file's pixel at (x, y) as 0x00RRGGBB.
+// Reads a 24-bit TrueColor or DirectColor XWD file's pixel at (x, y) as 0x00RRGGBB.
 inline bool XwdPixel(const std::string& data, int x, int y, std::uint32_t& out) {
     auto word = [&](std::size_t i) {
         const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + i * 4;
@@ -84,16 +84,20 @@ inline bool XwdPixel(const std::string& data, int x, int y, std::uint32_t& out) 
         return false;
     std::uint32_t headerSize = word(0), width = word(4), height = word(5), byteOrder = word(7),
                   bitsPerPixel = word(11), bytesPerLine = word(12), ncolors = word(19);
-    if (bitsPerPixel != 32 || static_cast<std::uint32_t>(x) >= width ||
-        static_cast<std::uint32_t>(y) >= height)
+    // Four bytes a pixel, or three in a dump that xwd composes from windows
+    // with colormaps of their own.
+    std::uint32_t bytes = bitsPerPixel / 8;
+    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || bytesPerLine < width * bytes ||
+        static_cast<std::uint32_t>(x) >= width || static_cast<std::uint32_t>(y) >= height)
         return false;
-    std::size_t offset = headerSize + ncolors * 12 + static_cast<std::size_t>(y) * bytesPerLine + x * 4;
-    if (offset + 4 > data.size())
+    std::size_t offset = headerSize + ncolors * 12 + static_cast<std::size_t>(y) * bytesPerLine + x * bytes;
+    if (offset + bytes > data.size())
         return false;
     const auto* p = reinterpret_cast<const unsigned char*>(data.data()) + offset;
-    std::uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | static_cast<std::uint32_t>(p[3]) << 24)
-                                     : (static_cast<std::uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
-    out = v & 0xFFFFFFu;
+    if (byteOrder != 0)  // most significant first: the colour is in the last three bytes
+        p += bytes - 3;
+    out = byteOrder == 0 ? (p[0] | p[1] << 8 | static_cast<std::uint32_t>(p[2]) << 16)
+                         : (static_cast<std::uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
     return true;
 }
 

@@ -1,0 +1,180 @@
+// x_client.h - what a window manager and other programs do to the
+// program's windows, as a client of the private X server: the close
+// request, the input focus, the top-level windows and their stacking, and
+// a grab of the keyboard or pointer from another client.
+#pragma once
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
+#include <vector>
+
+namespace launcher_test {
+
+// What a window manager does to the saver's window, as a client of the
+// private server: its close request, and moving the input focus to a window
+// of another program and back.
+class XClient {
+public:
+    explicit XClient(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+        // A window gone in the middle of a query is an answer, not a reason
+        // to end the test program (Xlib's default handler exits).
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~XClient() {
+        if (dpy_) {
+            if (own_)
+                XDestroyWindow(dpy_, own_);
+            XCloseDisplay(dpy_);
+        }
+    }
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+    bool Connected() const { return dpy_ != nullptr; }
+
+    // The mapped top-level window that is not ours; 0 when there is none.
+    Window SaverWindow() {
+        Window root = 0, parent = 0, *children = nullptr, found = 0;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &n))
+            return 0;
+        for (unsigned int i = 0; i < n && !found; ++i)
+            if (children[i] != own_ && Viewable(children[i]))
+                found = children[i];
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // A mapped top-level window as the server has it, bottom to top.
+    struct TopLevel {
+        Window id = 0;
+        std::string name;
+        int x = 0, y = 0, width = 0, height = 0;
+        Window transientFor = 0;
+        bool overrideRedirect = false;
+    };
+    std::vector<TopLevel> TopLevels() {
+        std::vector<TopLevel> out;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy_, DefaultRootWindow(dpy_), &root, &parent, &children, &n))
+            return out;
+        for (unsigned int i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            if (children[i] == own_ || !XGetWindowAttributes(dpy_, children[i], &a) || a.map_state != IsViewable)
+                continue;
+            TopLevel t;
+            t.id = children[i];
+            t.x = a.x;
+            t.y = a.y;
+            t.width = a.width;
+            t.height = a.height;
+            t.overrideRedirect = a.override_redirect;
+            char* name = nullptr;
+            if (XFetchName(dpy_, t.id, &name) && name) {
+                t.name = name;
+                XFree(name);
+            }
+            XGetTransientForHint(dpy_, t.id, &t.transientFor);
+            out.push_back(t);
+        }
+        if (children)
+            XFree(children);
+        return out;
+    }
+
+    // The mapped top-level window of that name (the last, topmost, one);
+    // an empty record when there is none.
+    TopLevel Named(const std::string& name) {
+        TopLevel found;
+        for (const TopLevel& t : TopLevels())
+            if (t.name == name)
+                found = t;
+        return found;
+    }
+
+    // The root window painted in one colour (0x00RRGGBB on a TrueColor screen).
+    void PaintRoot(unsigned long pixel) {
+        Window root = DefaultRootWindow(dpy_);
+        XSetWindowBackground(dpy_, root, pixel);
+        XClearWindow(dpy_, root);
+        XSync(dpy_, False);
+    }
+
+    Window Focused() {
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(dpy_, &w, &revert);
+        return w;
+    }
+
+    // What XGrabKeyboard and XGrabPointer answer this client (GrabSuccess,
+    // AlreadyGrabbed, ...); a grab that is had is let go at once unless `keep`.
+    int TryGrabKeyboard(bool keep = false) {
+        int r = XGrabKeyboard(dpy_, DefaultRootWindow(dpy_), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (r == GrabSuccess && !keep)
+            XUngrabKeyboard(dpy_, CurrentTime);
+        XSync(dpy_, False);
+        return r;
+    }
+    int TryGrabPointer() {
+        int r = XGrabPointer(dpy_, DefaultRootWindow(dpy_), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                             None, None, CurrentTime);
+        if (r == GrabSuccess)
+            XUngrabPointer(dpy_, CurrentTime);
+        XSync(dpy_, False);
+        return r;
+    }
+    void UngrabKeyboard() {
+        XUngrabKeyboard(dpy_, CurrentTime);
+        XSync(dpy_, False);
+    }
+
+    bool Viewable(Window w) {
+        XWindowAttributes a;
+        return XGetWindowAttributes(dpy_, w, &a) && a.map_state == IsViewable;
+    }
+
+    // The close request: WM_PROTOCOLS with WM_DELETE_WINDOW, sent to the
+    // window itself.
+    void RequestClose(Window w) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(dpy_, "WM_PROTOCOLS", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = static_cast<long>(XInternAtom(dpy_, "WM_DELETE_WINDOW", False));
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(dpy_, w, False, NoEventMask, &ev);
+        XSync(dpy_, False);
+    }
+
+    // A small window of our own, mapped, to take the focus to.
+    Window OwnWindow() {
+        if (own_)
+            return own_;
+        Window root = DefaultRootWindow(dpy_);
+        own_ = XCreateSimpleWindow(dpy_, root, 0, 0, 32, 32, 0, 0, 0);
+        XSelectInput(dpy_, own_, StructureNotifyMask);
+        XMapWindow(dpy_, own_);
+        XEvent ev;
+        do
+            XWindowEvent(dpy_, own_, StructureNotifyMask, &ev);
+        while (ev.type != MapNotify);
+        return own_;
+    }
+
+    void Focus(Window w) {
+        XSetInputFocus(dpy_, w, RevertToPointerRoot, CurrentTime);
+        XSync(dpy_, False);
+    }
+
+private:
+    Display* dpy_;
+    Window own_ = 0;
+};
+
+}  // namespace launcher_test
