@@ -398,6 +398,7 @@ bool WindowHost::HandleWindowEvent(const void* raw) {
         sys::RequestClose(v->hwnd);
         return true;
     case SDL_WINDOWEVENT_FOCUS_LOST:
+        focusLeft_ = true;
         return false;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         if (!v)
@@ -432,7 +433,11 @@ void WindowHost::AfterWindowEvents() {
     if (!windowEvents_)
         return;
     windowEvents_ = false;
-    if (SDL_GetKeyboardFocus() == nullptr && !focusLost_) {
+    // Only a window that lost the focus counts: before SDL reports the
+    // first focus (it delays it) no window has it either.
+    bool left = focusLeft_;
+    focusLeft_ = false;
+    if (left && SDL_GetKeyboardFocus() == nullptr && !focusLost_) {
         focusLost_ = true;
         sys::AppDeactivated();
     }

@@ -63,6 +63,7 @@ private:
     std::vector<HWND> stacking_;  // the desktop views, bottom to top, as last stacked
     bool focusGiven_ = false;     // the first desktop view was given the focus
     bool windowEvents_ = false;
+    bool focusLeft_ = false;  // a view lost the focus in this round of events
     EventWait events_;
     bool focusLost_ = false;
     bool warpPending_ = false;
