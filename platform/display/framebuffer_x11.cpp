@@ -39,7 +39,7 @@ public:
             x_.fillRectangle(d_, w_, gc_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
         }
         if (!patches.empty()) {
-            XImage im = ImageOf(screen);
+            XImage im = ScreenImage(screen);
             if (x_.initImage(&im))
                 for (const Patch& b : patches)
                     x_.putImage(d_, w_, gc_, &im, b.sx, b.sy, b.wx, b.wy, static_cast<unsigned>(b.width),
@@ -49,27 +49,6 @@ public:
     }
 
 private:
-    // The screen described as an X image, its rows where they lie.
-    static XImage ImageOf(const gdi::Surface& screen) {
-        XImage im{};
-        im.width = screen.width;
-        im.height = screen.height;
-        im.format = ZPixmap;
-        // Xlib only reads the pixels of a PutImage.
-        im.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.px.data()));
-        im.byte_order = LSBFirst;
-        im.bitmap_unit = 32;
-        im.bitmap_bit_order = LSBFirst;
-        im.bitmap_pad = 32;
-        im.depth = 24;
-        im.bytes_per_line = screen.width * 4;
-        im.bits_per_pixel = 32;
-        im.red_mask = 0xFF0000;
-        im.green_mask = 0xFF00;
-        im.blue_mask = 0xFF;
-        return im;
-    }
-
     const XLib& x_;
     SDL_Window* window_;
     Display* d_;  // SDL's connection, so requests keep their order with SDL's own
@@ -100,8 +79,7 @@ std::unique_ptr<Framebuffer> MakeX11Framebuffer(SDL_Window* window) {
     if (!X11WindowOf(window, x, d, w))
         return nullptr;
     XWindowAttributes a;
-    if (!x->getWindowAttributes(d, w, &a) || a.depth != 24 || !a.visual || a.visual->red_mask != 0xFF0000 ||
-        a.visual->green_mask != 0xFF00 || a.visual->blue_mask != 0xFF)
+    if (!x->getWindowAttributes(d, w, &a) || !TakesScreenPixels(a))
         return nullptr;
     GC gc = x->createGC(d, w, 0, nullptr);
     if (!gc)

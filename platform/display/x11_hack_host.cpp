@@ -33,33 +33,6 @@ namespace {
 // window that is gone must not end the process (Xlib's own handler would).
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// The screen described as an X image, its rows where they lie: 0x00RRGGBB
-// in the machine's byte order is what a 24-bit TrueColor window takes.
-XImage ImageOf(const gdi::Surface& screen) {
-    XImage im{};
-    im.width = screen.width;
-    im.height = screen.height;
-    im.format = ZPixmap;
-    // Xlib only reads the pixels of a PutImage.
-    im.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.px.data()));
-    im.byte_order = LSBFirst;
-    im.bitmap_unit = 32;
-    im.bitmap_bit_order = LSBFirst;
-    im.bitmap_pad = 32;
-    im.depth = 24;
-    im.bytes_per_line = screen.width * 4;
-    im.bits_per_pixel = 32;
-    im.red_mask = 0xFF0000;
-    im.green_mask = 0xFF00;
-    im.blue_mask = 0xFF;
-    return im;
-}
-
-bool IsNativeTrueColor(const XWindowAttributes& a) {
-    return a.depth == 24 && a.visual && a.visual->red_mask == 0xFF0000 && a.visual->green_mask == 0xFF00 &&
-           a.visual->blue_mask == 0xFF;
-}
-
 }  // namespace
 
 struct X11HackHost::State {
@@ -98,7 +71,7 @@ struct X11HackHost::State {
         }
         if (damage.empty())
             return;
-        XImage im = ImageOf(screen);
+        XImage im = ScreenImage(screen);
         if (!x->initImage(&im))
             return;
         for (const RECT& rc : damage) {
@@ -164,7 +137,7 @@ std::unique_ptr<X11HackHost> X11HackHost::Open(unsigned long window, std::string
         error = std::string("there is no X window ") + id;
         return nullptr;
     }
-    if (!IsNativeTrueColor(a)) {
+    if (!TakesScreenPixels(a)) {
         error = "the window is not 24-bit TrueColor (depth " + std::to_string(a.depth) + "): cannot draw into it";
         return nullptr;
     }

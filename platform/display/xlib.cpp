@@ -1,6 +1,10 @@
 // xlib.cpp - libX11's calls looked up once; the library stays loaded for
 // the rest of the process (SDL's X11 video driver has it loaded anyway).
 #if __has_include(<X11/Xlib.h>)
+// The platform's headers before the X11 ones, whose macros (None, Status,
+// ...) would otherwise rewrite the platform's names.
+#include "gdi/device.h"
+
 #include "display/xlib.h"
 
 #include <dlfcn.h>
@@ -43,6 +47,30 @@ const XLib* LoadXLib() {
     static XLib x;
     static const bool loaded = Load(x);
     return loaded ? &x : nullptr;
+}
+
+bool TakesScreenPixels(const XWindowAttributes& a) {
+    return a.depth == 24 && a.visual && a.visual->red_mask == 0xFF0000 && a.visual->green_mask == 0xFF00 &&
+           a.visual->blue_mask == 0xFF;
+}
+
+XImage ScreenImage(const gdi::Surface& screen) {
+    XImage im{};
+    im.width = screen.width;
+    im.height = screen.height;
+    im.format = ZPixmap;
+    im.data = reinterpret_cast<char*>(const_cast<std::uint32_t*>(screen.px.data()));
+    im.byte_order = LSBFirst;
+    im.bitmap_unit = 32;
+    im.bitmap_bit_order = LSBFirst;
+    im.bitmap_pad = 32;
+    im.depth = 24;
+    im.bytes_per_line = screen.width * 4;
+    im.bits_per_pixel = 32;
+    im.red_mask = 0xFF0000;
+    im.green_mask = 0xFF00;
+    im.blue_mask = 0xFF;
+    return im;
 }
 
 }  // namespace w16::display

@@ -8,6 +8,10 @@
 
 struct SDL_Window;
 
+namespace w16::gdi {
+struct Surface;
+}
+
 namespace w16::display {
 
 struct XLib {
@@ -44,5 +48,13 @@ const XLib* LoadXLib();
 // The X11 display and window of an SDL window, and libX11; false for a
 // window of another system.
 bool X11WindowOf(SDL_Window* window, const XLib*& x, Display*& d, Window& w);
+
+// Whether the window takes the screen's pixels as they are: 24-bit
+// TrueColor, 0x00RRGGBB in the machine's byte order.
+bool TakesScreenPixels(const XWindowAttributes& a);
+
+// The screen described as an X image, its rows where they lie, for
+// PutImage from a window that TakesScreenPixels; Xlib only reads them.
+XImage ScreenImage(const gdi::Surface& screen);
 
 }  // namespace w16::display
