@@ -123,7 +123,8 @@ inline void UseDisplay(Sandbox& box, const PrivateX& x) {
     // The session bus library keeps a buffer for the life of the process;
     // under the leak checker that is not the saver's leak.
     WriteFile(box.Path("lsan.supp"), "leak:libdbus-1.so\n");
-    box.SetEnv("LSAN_OPTIONS", "suppressions=" + box.Path("lsan.supp"));
+    // Quietly: a test may expect nothing on stderr.
+    box.SetEnv("LSAN_OPTIONS", "suppressions=" + box.Path("lsan.supp") + ":print_suppressions=0");
 }
 
 // False once the process has ended; it is reaped then, so it is not waited for again.
