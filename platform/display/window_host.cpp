@@ -308,7 +308,10 @@ void WindowHost::SyncDesktopViews() {
     View* want = views_.ForWindow(active);
     focused = SDL_GetKeyboardFocus();
     View* has = focused ? views_.ById(SDL_GetWindowID(focused)) : nullptr;
-    if (want && want != has && (ours || !focusGiven_) && want->presenter.Place().kind == ViewKind::Desktop) {
+    // A window that goes away leaves the focus nowhere (or SDL gives it to
+    // the root), whatever SDL still says.
+    bool lost = ours && !gone.empty();
+    if (want && (want != has || lost) && (ours || !focusGiven_) && want->presenter.Place().kind == ViewKind::Desktop) {
         want->presenter.Focus();
         focusGiven_ = true;
     }
@@ -405,7 +408,10 @@ bool WindowHost::HandleWindowEvent(const void* raw) {
             return false;
         if (mode_ == Mode::Desktop) {
             focusLost_ = false;
-            sys::ActivateFromHost(v->hwnd);
+            // A menu is never active (SDL gives a new window the focus when
+            // no window manager runs); the focus goes back where it belongs.
+            if (v->presenter.Place().kind != ViewKind::Popup)
+                sys::ActivateFromHost(v->hwnd);
             seenSerial_ = sys::TopLevelSerial() - 1;  // the desktop's focus is looked at again
             return true;
         }

@@ -197,6 +197,48 @@ TEST_F(DesktopWindows, SettingsAndChangePasswordAreDesktopWindowsAndOkStoresWhat
               "[Screen Saver.Zorbel]\nPWProtected=1\nClear=1\n\n[ScreenSaver]\nPassword=SECREQ\n");
 }
 
+// Dragged by the platform's caption, the desktop window follows; the system
+// menu is an unmanaged window over the dialog, and the dialog keeps the focus.
+TEST_F(DesktopWindows, CaptionDragMovesTheWindowAndTheSystemMenuIsUnmanagedOverIt) {
+    pid_t zorbel = Start({"--window", "/c"});
+    ASSERT_GT(zorbel, 0);
+    XClient::TopLevel config;
+    ASSERT_TRUE(WaitFor([&] { return (config = wm().Named("Zorbel")).id != 0; })) << ReadFile(box.Path("zorbel.err"));
+    ASSERT_TRUE(WaitFor([&] { return wm().Focused() == config.id; }));
+
+    Xdotool({"mousemove", std::to_string(config.x + 130), std::to_string(config.y + 10), "mousedown", "1"});
+    for (int step = 0; step < 10; ++step)
+        Xdotool({"mousemove_relative", "--", "-10", "5"});
+    Xdotool({"mouseup", "1"});
+    XClient::TopLevel moved;
+    EXPECT_TRUE(WaitFor([&] {
+        moved = wm().Named("Zorbel");
+        return moved.x == config.x - 100 && moved.y == config.y + 50;
+    })) << moved.x << "," << moved.y;
+    EXPECT_EQ(moved.width, config.width);
+
+    Xdotool({"mousemove", std::to_string(moved.x + 11), std::to_string(moved.y + 12), "click", "1"});
+    XClient::TopLevel menu;
+    ASSERT_TRUE(WaitFor([&] {
+        auto all = wm().TopLevels();
+        return all.size() == 2 && (menu = all.back()).overrideRedirect;
+    })) << "no menu window above the dialog";
+    // It drops from the system box, below the caption.
+    EXPECT_GE(menu.x, moved.x);
+    EXPECT_LT(menu.x, moved.x + 16);
+    EXPECT_GT(menu.y, moved.y + 16);
+    EXPECT_LT(menu.y, moved.y + 32);
+    EXPECT_TRUE(WaitFor([&] { return wm().Focused() == moved.id; })) << "the menu took the focus";
+
+    Xdotool({"key", "Escape"});
+    EXPECT_TRUE(WaitFor([&] { return wm().TopLevels().size() == 1; }));
+    EXPECT_TRUE(WaitFor([&] { return wm().Focused() == moved.id; }));
+    // Escape again is Cancel: the run ends and nothing is written.
+    Xdotool({"key", "Escape"});
+    box.Wait(zorbel, "zorbel");
+    EXPECT_EQ(ReadFile(box.Path("windows/control.ini")), "");
+}
+
 TEST_F(DesktopWindows, ProtectedSaverHoldsInputAndTakesThePasswordInsideItsWindow) {
     WriteFile(box.Path("windows/control.ini"), kProtected);
     pid_t zorbel = Start({"--window", "/s"});
