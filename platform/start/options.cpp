@@ -66,7 +66,23 @@ bool ParseWindowId(const std::string& text, unsigned long& id) {
     return true;
 }
 
-// FILE[SECTION]KEY=VALUE, as the line would stand in the file. FILE is a
+// Each run of blanks and tabs as one blank. The screen-saver daemon's
+// settings wrap a long program line inside its quotes, and the daemon
+// reads the wrapped line back with the next line's indent inside them.
+std::string FoldBlanks(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        bool blank = c == ' ' || c == '\t';
+        if (!blank)
+            out += c;
+        else if (out.empty() || out.back() != ' ')
+            out += ' ';
+    }
+    return out;
+}
+
+// FILE[SECTION]KEY=VALUE, as the line would stand in the file; blanks in
+// SECTION are folded. FILE is a
 // file name in the Windows directory, not a path.
 bool ParseSetting(const std::string& text, ProfileSetting& out) {
     std::size_t open = text.find('['), close = text.find(']');
@@ -76,7 +92,7 @@ bool ParseSetting(const std::string& text, ProfileSetting& out) {
     if (eq == std::string::npos)
         return false;
     out.file = text.substr(0, open);
-    out.section = text.substr(open + 1, close - open - 1);
+    out.section = FoldBlanks(text.substr(open + 1, close - open - 1));
     out.key = text.substr(close + 1, eq - close - 1);
     out.value = text.substr(eq + 1);
     auto lineBreak = [](const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; };

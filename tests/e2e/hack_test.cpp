@@ -339,8 +339,17 @@ TEST_F(Hack, ClearChoiceOfTheDaemonsSettingsPageReachesTheSaver) {
         std::vector<std::string> choice;
         bool cleared;
     };
-    const Case cases[] = {
-        {"0", {}, false}, {"1", {}, true}, {"0", choices[0], true}, {"1", choices[1], false}};
+    // The daemon's settings wrap a long program line inside its quotes, and
+    // the daemon reads it back with the next line's indent there.
+    std::vector<std::string> wrapped = choices[0];
+    std::size_t blank = wrapped.back().find(' ');
+    ASSERT_NE(blank, std::string::npos);
+    wrapped.back().replace(blank, 1, "\t\t      \t\t\t\t  ");
+    const Case cases[] = {{"0", {}, false},
+                          {"1", {}, true},
+                          {"0", choices[0], true},
+                          {"1", choices[1], false},
+                          {"0", wrapped, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("Clear=") + c.fileSays + (c.choice.empty() ? "" : " " + c.choice.back()));
         const std::string ini = "[Screen Saver.Zorbel]\r\nClear=" + std::string(c.fileSays) + "\r\n";
@@ -407,12 +416,13 @@ int CountInXwd(const std::string& data, int width, int height, std::uint32_t col
 // The real daemon from Debian, its config listing Zorbel: its activate
 // command shows the crawlers on the screen, its deactivate command ends
 // Zorbel with status 0, and nothing of Zorbel is left (no process, no lock
-// file). Zorbel is listed through a small wrapper that passes the daemon's
+// file); its settings show the crawlers in their preview pane. Zorbel is listed through a small wrapper that passes the daemon's
 // signal on and keeps Zorbel's exit status and messages for the test.
 TEST_F(Hack, RealDaemonShowsTheCrawlersAndEndsZorbelCleanly) {
-    for (const char* program : {"xscreensaver", "xscreensaver-command", "xwd"})
+    for (const char* program : {"xscreensaver", "xscreensaver-command", "xscreensaver-settings", "xwd"})
         ASSERT_FALSE(FindProgram(program).empty()) << program << " is not installed (scripts/deps.sh installs it)";
-    Start("640x480x24");
+    // Room for the daemon's settings window and its preview pane.
+    Start("1280x1024x24");
     DaemonUser user;
     namespace fs = std::filesystem;
     // The daemon's user can reach its folder, and only that, in the sandbox.
@@ -451,13 +461,13 @@ TEST_F(Hack, RealDaemonShowsTheCrawlersAndEndsZorbelCleanly) {
 
     Result activate = command("-activate");
     ASSERT_EQ(activate.status, 0) << activate.err;
+    // The crawlers' shells on the screen, in an xwd screenshot.
     std::string shot = box.Path("screen.xwd");
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            box.Run({FindProgram("xwd"), "-root", "-silent", "-out", shot}, "xwd");
-            return CountInXwd(ReadFile(shot), 640, 480, kShell) > 100;
-        },
-        30000))
+    auto shells = [&] {
+        box.Run({FindProgram("xwd"), "-root", "-silent", "-out", shot}, "xwd");
+        return CountInXwd(ReadFile(shot), 1280, 1024, kShell);
+    };
+    EXPECT_TRUE(WaitFor([&] { return shells() > 100; }, 30000))
         << "no crawler on the screen: " << ReadFile(box.Path("daemon.err")) << ReadFile(dir + "/zorbel.err");
     std::string pid = ReadFile(dir + "/zorbel.pid");
     ASSERT_FALSE(pid.empty());
@@ -471,6 +481,22 @@ TEST_F(Hack, RealDaemonShowsTheCrawlersAndEndsZorbelCleanly) {
     EXPECT_FALSE(fs::exists("/proc/" + pid.substr(0, pid.find('\n'))));
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir + "/run"))
         EXPECT_EQ(e.path().filename().string().find("zorbel"), std::string::npos) << e.path();
+
+    // The daemon's settings show Zorbel, the program it has selected, in
+    // their preview pane; closing them ends that Zorbel too, with 0.
+    fs::remove(dir + "/zorbel.status");
+    ASSERT_TRUE(WaitFor([&] { return shells() == 0; })) << "the crawlers stayed on the screen";
+    pid_t settings = box.Start({FindProgram("xscreensaver-settings")}, "settings", user.InChild());
+    ASSERT_GT(settings, 0);
+    EXPECT_TRUE(WaitFor([&] { return shells() > 100; }, 30000))
+        << "no crawler in the settings' preview: " << ReadFile(box.Path("settings.err"));
+    kill(settings, SIGTERM);
+    box.Wait(settings, "settings");
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(dir + "/zorbel.status"); }, 30000)) << "the preview's Zorbel did not end";
+    EXPECT_EQ(ReadFile(dir + "/zorbel.status"), "0\n");
+    EXPECT_EQ(ReadFile(dir + "/zorbel.err"), "");
+    pid = ReadFile(dir + "/zorbel.pid");
+    EXPECT_FALSE(fs::exists("/proc/" + pid.substr(0, pid.find('\n'))));
 
     kill(daemonPid, SIGTERM);
     box.Wait(daemonPid, "daemon");
