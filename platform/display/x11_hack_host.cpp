@@ -25,6 +25,14 @@
 
 namespace w16::display {
 
+void HoldEndSignals(sigset_t* before) {
+    sigset_t ends;
+    sigemptyset(&ends);
+    sigaddset(&ends, SIGTERM);
+    sigaddset(&ends, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &ends, before);
+}
+
 #ifdef W16_HAVE_X11_HEADERS
 
 namespace {
@@ -153,11 +161,7 @@ std::unique_ptr<X11HackHost> X11HackHost::Open(unsigned long window, std::string
         error = "cannot draw into the X window";
         return nullptr;
     }
-    sigset_t ends;
-    sigemptyset(&ends);
-    sigaddset(&ends, SIGTERM);
-    sigaddset(&ends, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &ends, &s->before);
+    HoldEndSignals(&s->before);
     s->masked = true;
     s->outsideWait = s->before;
     sigdelset(&s->outsideWait, SIGTERM);

@@ -6,11 +6,17 @@
 
 #include "display/headless_host.h"
 
+#include <csignal>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace w16::display {
+
+// Holds SIGTERM and SIGINT back from this thread until it waits in a hack
+// host (or a new program in this process does); `before` gets the mask as
+// it was, when given.
+void HoldEndSignals(sigset_t* before = nullptr);
 
 class X11HackHost final : public sys::Host {
 public:

@@ -181,14 +181,8 @@ int RunHack(const start::LauncherOptions& opt, char** argv) {
     sys::StopUser();
     sys::SetHost(nullptr);
     bool again = host->Resized() && !display::EndOfRunRequested() && !leftovers;
-    if (again) {
-        // Held from here into the new run, which takes them when it waits.
-        sigset_t ends;
-        sigemptyset(&ends);
-        sigaddset(&ends, SIGTERM);
-        sigaddset(&ends, SIGINT);
-        sigprocmask(SIG_BLOCK, &ends, nullptr);
-    }
+    if (again)
+        display::HoldEndSignals();  // into the new run, which takes them when it waits
     host.reset();
     ReleaseModule(hInstance);
     if (again) {
