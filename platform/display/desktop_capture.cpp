@@ -44,11 +44,12 @@ bool Native(const XImage& im) {
            im.green_mask == 0xFF00 && im.blue_mask == 0xFF;
 }
 
-void ConvertBand(XImage& im, int rows, int width, std::uint32_t* out) {
+// `stride`: pixels from one row of `out` to the next.
+void ConvertBand(XImage& im, int rows, int width, std::uint32_t* out, std::size_t stride) {
     if (Native(im)) {
         for (int r = 0; r < rows; ++r) {
             const char* row = im.data + static_cast<std::size_t>(r) * im.bytes_per_line;
-            std::uint32_t* to = out + static_cast<std::size_t>(r) * width;
+            std::uint32_t* to = out + static_cast<std::size_t>(r) * stride;
             for (int x = 0; x < width; ++x) {
                 std::uint32_t v;
                 std::memcpy(&v, row + 4 * static_cast<std::size_t>(x), 4);
@@ -61,15 +62,36 @@ void ConvertBand(XImage& im, int rows, int width, std::uint32_t* out) {
     for (int r = 0; r < rows; ++r)
         for (int x = 0; x < width; ++x) {
             unsigned long p = XGetPixel(&im, x, r);
-            out[static_cast<std::size_t>(r) * width + x] = red.Of(p) << 16 | green.Of(p) << 8 | blue.Of(p);
+            out[static_cast<std::size_t>(r) * stride + x] = red.Of(p) << 16 | green.Of(p) << 8 | blue.Of(p);
         }
 }
 
 // A failed request gives no picture; Xlib's own handler would end the process.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
-// Reads the rectangle of `window`, or of the root window when it is 0.
-bool Capture(unsigned long window, int x, int y, int width, int height, std::vector<std::uint32_t>& px) {
+// Reads the rectangle (x, y, width, height) of `window` into `out`, rows
+// `stride` pixels apart.
+bool ReadRect(const XLib& x11, Display* d, Window window, int x, int y, int width, int height,
+              std::uint32_t* out, std::size_t stride) {
+    for (int top = 0; top < height; top += kBandRows) {
+        const int rows = std::min(kBandRows, height - top);
+        XImage* image = x11.getImage(d, window, x, y + top, static_cast<unsigned>(width),
+                                     static_cast<unsigned>(rows), ~0ul, ZPixmap);
+        bool ok = image && image->red_mask && image->green_mask && image->blue_mask;
+        if (ok)
+            ConvertBand(*image, rows, width, out + static_cast<std::size_t>(top) * stride, stride);
+        if (image)
+            XDestroyImage(image);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// A picture of width x height, black, filled by read(x11, display); left
+// empty when that fails or there is no X display.
+template <typename Read>
+bool Capture(int width, int height, std::vector<std::uint32_t>& px, Read read) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name || width <= 0 || height <= 0)
         return false;
@@ -80,18 +102,8 @@ bool Capture(unsigned long window, int x, int y, int width, int height, std::vec
     if (!d)
         return false;
     XErrorHandler previous = x11->setErrorHandler(&IgnoreError);
-    bool ok = true;
     px.assign(static_cast<std::size_t>(width) * height, 0);
-    for (int top = 0; ok && top < height; top += kBandRows) {
-        const int rows = std::min(kBandRows, height - top);
-        XImage* image = x11->getImage(d, window ? window : x11->defaultRootWindow(d), x, y + top, static_cast<unsigned>(width),
-                                      static_cast<unsigned>(rows), ~0ul, ZPixmap);
-        ok = image && image->red_mask && image->green_mask && image->blue_mask;
-        if (ok)
-            ConvertBand(*image, rows, width, px.data() + static_cast<std::size_t>(top) * width);
-        if (image)
-            XDestroyImage(image);
-    }
+    bool ok = read(*x11, d);
     x11->closeDisplay(d);
     x11->setErrorHandler(previous);
     if (!ok)
@@ -101,17 +113,34 @@ bool Capture(unsigned long window, int x, int y, int width, int height, std::vec
 
 }  // namespace
 
-bool CaptureDesktop(int x, int y, int width, int height, std::vector<std::uint32_t>& px) {
-    return Capture(0, x, y, width, height, px);
+bool CaptureDesktop(const std::vector<DisplayArea>& displays, const DisplayArea& box,
+                    std::vector<std::uint32_t>& px) {
+    return Capture(box.width, box.height, px, [&](const XLib& x11, Display* d) {
+        const std::size_t stride = static_cast<std::size_t>(box.width);
+        for (const DisplayArea& a : displays) {
+            // Only what lies inside the box; the parts of it no display shows stay black.
+            int l = std::max(a.x, box.x), t = std::max(a.y, box.y);
+            int r = std::min(a.x + a.width, box.x + box.width), b = std::min(a.y + a.height, box.y + box.height);
+            if (r > l && b > t &&
+                !ReadRect(x11, d, x11.defaultRootWindow(d), l, t, r - l, b - t,
+                          px.data() + static_cast<std::size_t>(t - box.y) * stride + (l - box.x), stride))
+                return false;
+        }
+        return true;
+    });
 }
 
 bool CaptureWindow(unsigned long window, int width, int height, std::vector<std::uint32_t>& px) {
-    return Capture(window, 0, 0, width, height, px);
+    return Capture(width, height, px, [&](const XLib& x11, Display* d) {
+        return ReadRect(x11, d, window, 0, 0, width, height, px.data(), static_cast<std::size_t>(width));
+    });
 }
 
 #else
 
-bool CaptureDesktop(int, int, int, int, std::vector<std::uint32_t>&) { return false; }
+bool CaptureDesktop(const std::vector<DisplayArea>&, const DisplayArea&, std::vector<std::uint32_t>&) {
+    return false;
+}
 bool CaptureWindow(unsigned long, int, int, std::vector<std::uint32_t>&) { return false; }
 
 #endif

@@ -2,15 +2,18 @@
 // desktop picture behind a task in a window session.
 #pragma once
 
+#include "display/presenter.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace w16::display {
 
-// The desktop's pixels in the rectangle (x, y, width, height) of the
-// display as 0x00RRGGBB; false when the display cannot be read (no X11,
-// or a display server that gives no pixels).
-bool CaptureDesktop(int x, int y, int width, int height, std::vector<std::uint32_t>& px);
+// What `displays` show of the rectangle `box` of the desktop, as 0x00RRGGBB
+// rows of box.width pixels; black where no display shows. False when the
+// desktop cannot be read (no X11, or a display server that gives no pixels).
+bool CaptureDesktop(const std::vector<DisplayArea>& displays, const DisplayArea& box,
+                    std::vector<std::uint32_t>& px);
 
 // The same for the rectangle (0, 0, width, height) of one X window, by its
 // id: what the window shows before a task draws into it.

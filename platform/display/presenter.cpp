@@ -29,6 +29,10 @@ bool OpenVideo(std::string& error) {
     // X's own implicit grab follows a pressed button; SDL's capture on top
     // of it lets go of the saver's pointer grab when the button comes up.
     SDL_SetHint(SDL_HINT_MOUSE_AUTO_CAPTURE, "0");
+    // A click that gives a window the focus is also a click, as on the
+    // classic desktop; SDL would drop one that comes within 10 ms of the
+    // focus, so a click just as the saver appears would not end it.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The window's own framebuffer (shared memory on X11), not one emulated
     // with a GL texture: only then does updating a few rectangles push out
     // just those rectangles.

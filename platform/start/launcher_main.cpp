@@ -2,6 +2,7 @@
 // starts a task, on a window or headless, and makes WinMain's result the
 // exit status.
 #include "display/desktop_capture.h"
+#include "display/displays.h"
 #include "display/headless_host.h"
 #include "display/image_io.h"
 #include "display/presenter.h"
@@ -89,6 +90,19 @@ bool HaveDisplayEnvironment() {
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     return (x && *x) || (wl && *wl);
+}
+
+// Saver mode's full-screen windows: one per display, each showing the part
+// of the virtual screen (the displays' bounding box `box`) that it covers.
+std::vector<display::SaverPart> SaverParts(const std::vector<display::DisplayArea>& displays,
+                                           const display::DisplayArea& box) {
+    std::vector<display::SaverPart> parts;
+    for (const display::DisplayArea& d : displays) {
+        int left = d.x - box.x, top = d.y - box.y;
+        parts.push_back({d, RECT{static_cast<INT16>(left), static_cast<INT16>(top),
+                                 static_cast<INT16>(left + d.width), static_cast<INT16>(top + d.height)}});
+    }
+    return parts;
 }
 
 // Everything the run leaves behind when it has to be stopped.
@@ -222,9 +236,21 @@ int Launch(int argc, char** argv) {
     } else if (opt.display == start::DisplayChoice::Auto && HaveDisplayEnvironment()) {
         window = display::OpenVideo(error);
     }
+    // In a window session the virtual screen spans every display (their
+    // bounding box), each showing its part; a screen of its own size
+    // (--screen) goes centred on the display with the pointer.
     display::DisplayArea area;
-    if (window && !display::CurrentDisplay(area, error))
-        return Fail(kExitUsage, "--window: no display found (" + error + ")");
+    std::vector<display::DisplayArea> displays;
+    if (window && !opt.screenWidth) {
+        displays = display::ListDisplays();
+        if (displays.empty())
+            return Fail(kExitUsage, "--window: no display found");
+        area = display::BoundingBox(displays);
+    } else if (window) {
+        if (!display::CurrentDisplay(area, error))
+            return Fail(kExitUsage, "--window: no display found (" + error + ")");
+        displays.push_back(area);
+    }
 
     sys::ScreenSetup setup;
     if (opt.screenWidth) {
@@ -247,7 +273,7 @@ int Launch(int argc, char** argv) {
         setup.desktop = display::CoverScreen(std::move(px), w, h, setup.width, setup.height);
     } else if (window) {
         std::vector<std::uint32_t> px;
-        if (display::CaptureDesktop(area.x, area.y, area.width, area.height, px))
+        if (display::CaptureDesktop(displays, area, px))
             setup.desktop = display::CoverScreen(std::move(px), area.width, area.height, setup.width, setup.height);
     }
     if (window && !opt.cursor) {
@@ -295,6 +321,8 @@ int Launch(int argc, char** argv) {
                                                         moduleName);
         windowHost = wh.get();
         host = std::move(wh);
+        if (!opt.screenWidth)
+            windowHost->SetSaverParts(SaverParts(displays, area));
     } else {
         host = std::make_unique<display::HeadlessHost>(schedule, recorder.get(), StopRun);
     }

@@ -28,7 +28,10 @@ inline std::string FindProgram(const std::string& name) {
 class PrivateX {
 public:
     // `screen` is WIDTHxHEIGHTxDEPTH.
-    explicit PrivateX(Sandbox& box, const std::string& screen = "640x480x24") {
+    explicit PrivateX(Sandbox& box, const std::string& screen = "640x480x24")
+        : PrivateX(box, std::vector<std::string>{"-screen", "0", screen}) {}
+    // The server's own options: its screens, extensions.
+    PrivateX(Sandbox& box, const std::vector<std::string>& serverArgs) {
         std::string xvfb = FindProgram("Xvfb");
         if (xvfb.empty())
             return;
@@ -42,8 +45,8 @@ public:
         posix_spawn_file_actions_addopen(&fa, 2, box.Path("xvfb.log").c_str(), O_WRONLY | O_CREAT, 0600);
         posix_spawn_file_actions_addclose(&fa, fds[0]);
         posix_spawn_file_actions_adddup2(&fa, fds[1], 3);
-        std::vector<std::string> args{xvfb, "-displayfd", "3", "-screen", "0", screen,
-                                      "-nolisten", "tcp"};
+        std::vector<std::string> args{xvfb, "-displayfd", "3", "-nolisten", "tcp"};
+        args.insert(args.end(), serverArgs.begin(), serverArgs.end());
         std::vector<char*> argv;
         for (std::string& s : args)
             argv.push_back(s.data());

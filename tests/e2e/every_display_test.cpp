@@ -1,0 +1,234 @@
+// The saver on a private X server with two displays of different sizes:
+// a full-screen window on each, the crawlers seen on each over time, and
+// input on either display ending it. Two layouts: Xvfb's Xinerama over two
+// screens (which this server places both at the origin, the smaller inside
+// the larger, as cloned outputs are), and one screen that the server
+// splits into two monitors side by side (RandR monitors, which the server
+// also reports through Xinerama, as a desktop with two outputs does).
+#include "e2e/private_x.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+using launcher_test::FindProgram;
+using launcher_test::PrivateX;
+using launcher_test::ReadFile;
+using launcher_test::Result;
+using launcher_test::Sandbox;
+using launcher_test::WaitFor;
+using launcher_test::XwdPixel;
+
+namespace {
+
+struct Rect {
+    int x, y, width, height;
+    bool operator==(const Rect& o) const {
+        return x == o.x && y == o.y && width == o.width && height == o.height;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rect& r) {
+    return os << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+}
+
+struct Layout {
+    const char* name;
+    std::vector<std::string> server;  // Xvfb's screens
+    std::vector<Rect> monitors;       // split the one screen into these; none: Xinerama's screens
+    std::vector<Rect> displays;       // what the saver must cover
+};
+
+void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
+
+// The test's own client of the server: it holds the monitors it set up
+// (the server drops them with the client that made them) and lists the
+// windows shown.
+class Client {
+public:
+    explicit Client(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    }
+    ~Client() {
+        if (dpy_)
+            XCloseDisplay(dpy_);
+    }
+    Client(const Client&) = delete;
+    Client& operator=(const Client&) = delete;
+    bool Connected() const { return dpy_ != nullptr; }
+
+    void SplitIntoMonitors(const std::vector<Rect>& monitors) {
+        Window root = DefaultRootWindow(dpy_);
+        XRRScreenResources* res = XRRGetScreenResources(dpy_, root);
+        ASSERT_TRUE(res && res->noutput > 0);
+        for (std::size_t i = 0; i < monitors.size(); ++i) {
+            // The first keeps the screen's one output; the others have none.
+            XRRMonitorInfo* m = XRRAllocateMonitor(dpy_, i == 0 ? 1 : 0);
+            m->name = XInternAtom(dpy_, ("TEST-" + std::to_string(i)).c_str(), False);
+            m->primary = i == 0;
+            m->x = monitors[i].x;
+            m->y = monitors[i].y;
+            m->width = monitors[i].width;
+            m->height = monitors[i].height;
+            m->mwidth = monitors[i].width / 4;
+            m->mheight = monitors[i].height / 4;
+            if (i == 0)
+                m->outputs[0] = res->outputs[0];
+            XRRSetMonitor(dpy_, root, m);
+            XRRFreeMonitors(m);
+        }
+        XRRFreeScreenResources(res);
+        XSync(dpy_, False);
+    }
+
+    // The viewable top-level windows, bottom to top.
+    std::vector<Rect> Shown() {
+        std::vector<Rect> shown;
+        Window root = DefaultRootWindow(dpy_), r = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(dpy_, root, &r, &parent, &children, &n))
+            return shown;
+        for (unsigned int i = 0; i < n; ++i) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
+                shown.push_back(Rect{a.x, a.y, a.width, a.height});
+        }
+        if (children)
+            XFree(children);
+        return shown;
+    }
+
+    // Whether a window shown covers `r` and has the keyboard focus.
+    bool FocusOn(const Rect& r) {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy_, &focus, &revert);
+        XWindowAttributes a;
+        return focus > PointerRoot && XGetWindowAttributes(dpy_, focus, &a) && a.map_state == IsViewable &&
+               Rect{a.x, a.y, a.width, a.height} == r;
+    }
+
+    void Pointer(int x, int y) {
+        XWarpPointer(dpy_, None, DefaultRootWindow(dpy_), 0, 0, 0, 0, x, y);
+        XSync(dpy_, False);
+    }
+
+private:
+    Display* dpy_;
+};
+
+// Pixels of the crawler itself (its shell and body), not of its trail.
+int CrawlerPixels(const std::string& xwd, const Rect& r) {
+    int n = 0;
+    std::uint32_t p = 0;
+    for (int y = r.y; y < r.y + r.height; y += 2)
+        for (int x = r.x; x < r.x + r.width; x += 2)
+            n += XwdPixel(xwd, x, y, p) && (p == 0xBF0000u || p == 0xBFBF00u);
+    return n;
+}
+
+class EveryDisplay : public ::testing::TestWithParam<Layout> {
+protected:
+    void SetUp() override {
+        for (const char* p : {"Xvfb", "xdotool", "xwd", "timeout"})
+            ASSERT_FALSE(FindProgram(p).empty()) << p << " is not installed (scripts/deps.sh installs it)";
+        x_.emplace(box, GetParam().server);
+        ASSERT_FALSE(x_->Display().empty()) << ReadFile(box.Path("xvfb.log"));
+        launcher_test::UseDisplay(box, *x_);
+        client_.emplace(x_->Display());
+        ASSERT_TRUE(client_->Connected());
+        if (!GetParam().monitors.empty())
+            client_->SplitIntoMonitors(GetParam().monitors);
+    }
+
+    // The real saver, with the pointer on display `at` before it starts
+    // (moving it after would end the saver); returns once a window covers
+    // each display.
+    pid_t StartSaver(std::size_t at) {
+        const Rect& d = GetParam().displays[at];
+        client_->Pointer(d.x + d.width / 2, d.y + d.height / 2);
+        std::vector<std::string> args = box.Args({"--window", "/s"}, false);
+        args.insert(args.begin(), {FindProgram("timeout"), "120"});
+        pid_t saver = box.Start(args, "saver");
+        std::vector<Rect> want = GetParam().displays;
+        std::vector<Rect> shown;
+        bool covered = WaitFor(
+            [&] {
+                shown = client_->Shown();
+                return shown.size() == want.size() && std::is_permutation(shown.begin(), shown.end(), want.begin());
+            },
+            60000);
+        EXPECT_TRUE(covered) << "windows shown: " << ::testing::PrintToString(shown)
+                             << (launcher_test::StillRunning(saver) ? "" : ", the saver has ended") << "\n"
+                             << ReadFile(box.Path("saver.err"));
+        // The first display's window takes the focus, then the keyboard and
+        // the pointer, before the saver reads any input.
+        EXPECT_TRUE(WaitFor([&] { return client_->FocusOn(want.front()); }));
+        return saver;
+    }
+
+    std::string Screenshot() {
+        box.Run({FindProgram("xwd"), "-root", "-silent", "-out", box.Path("screen.xwd")}, "xwd");
+        return ReadFile(box.Path("screen.xwd"));
+    }
+
+    Sandbox box;
+    std::optional<PrivateX> x_;
+    std::optional<Client> client_;
+};
+
+TEST_P(EveryDisplay, CoversEachDisplayCrawlersCrossEachAndAKeyEndsIt) {
+    pid_t saver = StartSaver(0);
+    ASSERT_GT(saver, 0);
+
+    // The crawlers start at random heights and cross the whole virtual
+    // screen; over time each display shows one.
+    const std::vector<Rect>& displays = GetParam().displays;
+    std::vector<bool> seen(displays.size(), false);
+    std::string shot;
+    bool all = WaitFor(
+        [&] {
+            shot = Screenshot();
+            for (std::size_t i = 0; i < displays.size(); ++i)
+                seen[i] = seen[i] || CrawlerPixels(shot, displays[i]) >= 20;
+            return std::all_of(seen.begin(), seen.end(), [](bool b) { return b; });
+        },
+        90000);
+    EXPECT_TRUE(all) << "crawler seen on each display: " << ::testing::PrintToString(seen);
+
+    Result key = box.Run({FindProgram("xdotool"), "key", "space"}, "key");
+    EXPECT_EQ(key.status, 0) << key.err;
+    Result run = box.Wait(saver, "saver");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// A mouse button over the last display reaches the saver through that
+// display's window.
+TEST_P(EveryDisplay, AClickOnTheLastDisplayEndsIt) {
+    pid_t saver = StartSaver(GetParam().displays.size() - 1);
+    ASSERT_GT(saver, 0);
+    Result click = box.Run({FindProgram("xdotool"), "click", "1"}, "click");
+    EXPECT_EQ(click.status, 0) << click.err;
+    Result run = box.Wait(saver, "saver");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+const Layout kLayouts[] = {
+    {"XineramaScreens",
+     {"+xinerama", "-screen", "0", "640x480x24", "-screen", "1", "320x240x24"},
+     {},
+     {{0, 0, 640, 480}, {0, 0, 320, 240}}},
+    {"MonitorsSideBySide",
+     {"-screen", "0", "960x480x24"},
+     {{0, 0, 640, 480}, {640, 0, 320, 240}},
+     {{0, 0, 640, 480}, {640, 0, 320, 240}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EveryDisplay, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+}  // namespace
