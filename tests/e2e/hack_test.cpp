@@ -4,6 +4,7 @@
 // while the window changes size, deaf to input, and ended by SIGTERM or
 // SIGINT with status 0 and nothing left behind.
 #include "e2e/private_x.h"
+#include "e2e/x_client.h"
 
 #include <gtest/gtest.h>
 
@@ -69,17 +70,7 @@ public:
     bool Connected() const { return dpy_ != nullptr; }
     Window Root() const { return DefaultRootWindow(dpy_); }
 
-    Window MakeWindow(int width, int height) {
-        Window w = XCreateSimpleWindow(dpy_, Root(), 0, 0, static_cast<unsigned>(width),
-                                       static_cast<unsigned>(height), 0, 0, kUnpainted);
-        XSelectInput(dpy_, w, StructureNotifyMask);
-        XMapWindow(dpy_, w);
-        XEvent ev;
-        do
-            XWindowEvent(dpy_, w, StructureNotifyMask, &ev);
-        while (ev.type != MapNotify);
-        return w;
-    }
+    Window MakeWindow(int width, int height) { return MapPlainWindow(dpy_, width, height, kUnpainted); }
 
     // A new size, and the window painted over, so that what the saver then
     // shows is what it drew at the new size.

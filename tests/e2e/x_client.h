@@ -13,6 +13,19 @@
 
 namespace launcher_test {
 
+// A new plain window of the root, mapped; returns once the server says so.
+inline Window MapPlainWindow(Display* dpy, int width, int height, unsigned long background) {
+    Window w = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 0, 0, background);
+    XSelectInput(dpy, w, StructureNotifyMask);
+    XMapWindow(dpy, w);
+    XEvent ev;
+    do
+        XWindowEvent(dpy, w, StructureNotifyMask, &ev);
+    while (ev.type != MapNotify);
+    return w;
+}
+
 // What a window manager does to the saver's window, as a client of the
 // private server: its close request, and moving the input focus to a window
 // of another program and back.
@@ -156,14 +169,7 @@ public:
     Window OwnWindow() {
         if (own_)
             return own_;
-        Window root = DefaultRootWindow(dpy_);
-        own_ = XCreateSimpleWindow(dpy_, root, 0, 0, 32, 32, 0, 0, 0);
-        XSelectInput(dpy_, own_, StructureNotifyMask);
-        XMapWindow(dpy_, own_);
-        XEvent ev;
-        do
-            XWindowEvent(dpy_, own_, StructureNotifyMask, &ev);
-        while (ev.type != MapNotify);
+        own_ = MapPlainWindow(dpy_, 32, 32, 0);
         return own_;
     }
 
