@@ -53,6 +53,11 @@ XPID=$!
 for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$D ]] && break; sleep 0.05; done
 export DISPLAY=":$D"
 mkdir -p "$WORK/windows"
+# A lock folder of the run's own: a saver already running elsewhere on the
+# machine (a test, another checkout) would make this one a second copy,
+# which ends at once.
+mkdir -m 700 "$WORK/run"
+export XDG_RUNTIME_DIR="$WORK/run"
 HZ=$(getconf CLK_TCK)
 
 xcpu() { awk '{print $14 + $15}' "/proc/$XPID/stat"; }

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <cstring>
 
 #if __has_include(<X11/Xlib.h>)
+#include "display/x11_shm.h"
 #include "display/xlib.h"
 #define W16_HAVE_X11_HEADERS 1
 #endif
@@ -17,8 +19,12 @@ namespace w16::display {
 
 namespace {
 
-// Rows read per request: a band of about half a megabyte at 1920 pixels.
+// Rows read per request through the socket: a band of about half a
+// megabyte at 1920 pixels.
 constexpr int kBandRows = 64;
+// Bytes read per request through shared memory (one segment, used again
+// for each band).
+constexpr std::size_t kSharedBandBytes = std::size_t{2} << 20;
 
 // How one channel mask of the image's pixels maps onto 8 bits: the shift
 // that brings its top bit to bit 7.
@@ -69,10 +75,34 @@ void ConvertBand(XImage& im, int rows, int width, std::uint32_t* out, std::size_
 // A failed request gives no picture; Xlib's own handler would end the process.
 int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
+// ReadRect through shared memory: the server writes each band straight
+// into one segment instead of sending it through the socket in a reply of
+// its own. False when the server offers no shared memory or will not give
+// this drawable that way.
+bool ReadRectShared(const XLib& x11, Display* d, Window window, int x, int y, int width, int height,
+                    std::uint32_t* out, std::size_t stride) {
+    const int rows = static_cast<int>(std::clamp<std::size_t>(kSharedBandBytes / (4 * static_cast<std::size_t>(width)),
+                                                             1, static_cast<std::size_t>(height)));
+    std::unique_ptr<SharedImage> shared = SharedImage::Open(x11, d, width, rows);
+    if (!shared)
+        return false;
+    XImage& image = shared->Image();
+    for (int top = 0; top < height; top += rows) {
+        // The last band reads rows above it again rather than past the end.
+        const int band = std::min(top, height - rows);
+        if (!shared->Get(window, x, y + band) || !image.red_mask || !image.green_mask || !image.blue_mask)
+            return false;
+        ConvertBand(image, rows, width, out + static_cast<std::size_t>(band) * stride, stride);
+    }
+    return true;
+}
+
 // Reads the rectangle (x, y, width, height) of `window` into `out`, rows
 // `stride` pixels apart.
 bool ReadRect(const XLib& x11, Display* d, Window window, int x, int y, int width, int height,
               std::uint32_t* out, std::size_t stride) {
+    if (ReadRectShared(x11, d, window, x, y, width, height, out, stride))
+        return true;
     for (int top = 0; top < height; top += kBandRows) {
         const int rows = std::min(kBandRows, height - top);
         XImage* image = x11.getImage(d, window, x, y + top, static_cast<unsigned>(width),

@@ -29,7 +29,7 @@ bool Load(XLib& x) {
               Find(lib, "XGetWindowAttributes", x.getWindowAttributes) && Find(lib, "XCreateGC", x.createGC) &&
               Find(lib, "XFreeGC", x.freeGC) && Find(lib, "XSetForeground", x.setForeground) &&
               Find(lib, "XFillRectangle", x.fillRectangle) && Find(lib, "XInitImage", x.initImage) &&
-              Find(lib, "XPutImage", x.putImage) && Find(lib, "XFlush", x.flush) &&
+              Find(lib, "XPutImage", x.putImage) && Find(lib, "XFlush", x.flush) && Find(lib, "XSync", x.sync) &&
               Find(lib, "XEventsQueued", x.eventsQueued) && Find(lib, "XConnectionNumber", x.connectionNumber) &&
               Find(lib, "XInternAtom", x.internAtom) && Find(lib, "XChangeProperty", x.changeProperty) &&
               Find(lib, "XRaiseWindow", x.raiseWindow) && Find(lib, "XGrabPointer", x.grabPointer) &&

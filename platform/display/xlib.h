@@ -28,6 +28,7 @@ struct XLib {
     Status (*initImage)(XImage*) = nullptr;
     int (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned) = nullptr;
     int (*flush)(Display*) = nullptr;
+    int (*sync)(Display*, Bool) = nullptr;
     int (*eventsQueued)(Display*, int) = nullptr;
     int (*connectionNumber)(Display*) = nullptr;
     Atom (*internAtom)(Display*, const char*, Bool) = nullptr;
