@@ -85,7 +85,20 @@ public:
         XSync(dpy_, False);
     }
 
-    // The viewable top-level windows, bottom to top.
+    // A window of ours in one colour over `r`, as a desktop shows it.
+    void Paint(const Rect& r, unsigned long colour) {
+        XSetWindowAttributes a{};
+        a.background_pixel = colour;
+        a.override_redirect = True;
+        Window w = XCreateWindow(dpy_, DefaultRootWindow(dpy_), r.x, r.y, static_cast<unsigned>(r.width),
+                                 static_cast<unsigned>(r.height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWBackPixel | CWOverrideRedirect, &a);
+        XMapWindow(dpy_, w);
+        XSync(dpy_, False);
+        own_.push_back(w);
+    }
+
+    // The viewable top-level windows but ours, bottom to top.
     std::vector<Rect> Shown() {
         std::vector<Rect> shown;
         Window root = DefaultRootWindow(dpy_), r = 0, parent = 0, *children = nullptr;
@@ -94,7 +107,8 @@ public:
             return shown;
         for (unsigned int i = 0; i < n; ++i) {
             XWindowAttributes a;
-            if (XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
+            if (std::find(own_.begin(), own_.end(), children[i]) == own_.end() &&
+                XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
                 shown.push_back(Rect{a.x, a.y, a.width, a.height});
         }
         if (children)
@@ -119,7 +133,18 @@ public:
 
 private:
     Display* dpy_;
+    std::vector<Window> own_;
 };
+
+// The share of the pixels of `r` that are `colour`.
+double Share(const std::string& xwd, const Rect& r, std::uint32_t colour) {
+    int n = 0, all = 0;
+    std::uint32_t p = 0;
+    for (int y = r.y; y < r.y + r.height; y += 4)
+        for (int x = r.x; x < r.x + r.width; x += 4, ++all)
+            n += XwdPixel(xwd, x, y, p) && p == colour;
+    return all ? static_cast<double>(n) / all : 0;
+}
 
 // Pixels of the crawler itself (its shell and body), not of its trail.
 int CrawlerPixels(const std::string& xwd, const Rect& r) {
@@ -213,6 +238,53 @@ TEST_P(EveryDisplay, AClickOnTheLastDisplayEndsIt) {
     ASSERT_GT(saver, 0);
     Result click = box.Run({FindProgram("xdotool"), "click", "1"}, "click");
     EXPECT_EQ(click.status, 0) << click.err;
+    Result run = box.Wait(saver, "saver");
+    EXPECT_EQ(run.status, 0) << run.err;
+}
+
+// With Clear=0 the saver starts on what the desktop showed: each display's
+// own picture, in its place.
+TEST_P(EveryDisplay, WithoutClearingEachDisplayKeepsWhatItShowed) {
+    launcher_test::WriteFile(box.Path("windows/control.ini"), "[Screen Saver.Zorbel]\nClear=0\n");
+    const std::vector<Rect>& displays = GetParam().displays;
+    const std::uint32_t colours[] = {0x3366CC, 0xCC6633};
+    for (std::size_t i = 0; i < displays.size(); ++i)
+        client_->Paint(displays[i], colours[i]);
+    pid_t saver = StartSaver(0);
+    ASSERT_GT(saver, 0);
+    std::string shot = Screenshot();
+    // The crawlers cover a little of it; the second display may lie inside the first.
+    EXPECT_GT(Share(shot, displays[0], colours[0]), 0.5);
+    EXPECT_GT(Share(shot, displays[1], colours[1]), 0.8);
+    Result key = box.Run({FindProgram("xdotool"), "key", "space"}, "key");
+    EXPECT_EQ(key.status, 0) << key.err;
+    EXPECT_EQ(box.Wait(saver, "saver").status, 0);
+}
+
+// A protected saver: a click on the last display brings the prompt (centred
+// on the virtual screen), and the password typed ends the saver.
+TEST_P(EveryDisplay, ProtectedSaverTakesThePasswordAfterAClickOnTheLastDisplay) {
+    // "SECREQ" is "secret" as the change-password dialog stores it.
+    launcher_test::WriteFile(box.Path("windows/control.ini"),
+                             "[Screen Saver.Zorbel]\nPWProtected=1\n[ScreenSaver]\nPassword=SECREQ\n");
+    pid_t saver = StartSaver(GetParam().displays.size() - 1);
+    ASSERT_GT(saver, 0);
+    EXPECT_EQ(box.Run({FindProgram("xdotool"), "click", "1"}, "click").status, 0);
+    // The prompt, centred on the virtual screen: its navy caption and grey
+    // face (colours no crawler has), waited for before typing.
+    int cx = 0, cy = 0;
+    for (const Rect& d : GetParam().displays) {
+        cx = std::max(cx, (d.x + d.width) / 2);
+        cy = std::max(cy, (d.y + d.height) / 2);
+    }
+    EXPECT_TRUE(WaitFor([&] {
+        std::string shot = Screenshot();
+        std::uint32_t caption = 0, face = 0;
+        return XwdPixel(shot, cx - 100, cy - 80, caption) && caption == 0x000080u &&
+               XwdPixel(shot, cx - 100, cy + 40, face) && face == 0xC0C0C0u;
+    })) << "no prompt";
+    EXPECT_EQ(box.Run({FindProgram("xdotool"), "type", "secret"}, "type").status, 0);
+    EXPECT_EQ(box.Run({FindProgram("xdotool"), "key", "Return"}, "enter").status, 0);
     Result run = box.Wait(saver, "saver");
     EXPECT_EQ(run.status, 0) << run.err;
 }
