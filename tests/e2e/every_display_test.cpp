@@ -6,6 +6,7 @@
 // splits into two monitors side by side (RandR monitors, which the server
 // also reports through Xinerama, as a desktop with two outputs does).
 #include "e2e/private_x.h"
+#include "e2e/x_client.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +47,8 @@ struct Layout {
 void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
 
 // The test's own client of the server: it holds the monitors it set up
-// (the server drops them with the client that made them) and lists the
-// windows shown.
+// (the server drops them with the client that made them) and the windows
+// it paints, and moves the pointer.
 class Client {
 public:
     explicit Client(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
@@ -95,35 +96,6 @@ public:
                                  CWBackPixel | CWOverrideRedirect, &a);
         XMapWindow(dpy_, w);
         XSync(dpy_, False);
-        own_.push_back(w);
-    }
-
-    // The viewable top-level windows but ours, bottom to top.
-    std::vector<Rect> Shown() {
-        std::vector<Rect> shown;
-        Window root = DefaultRootWindow(dpy_), r = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        if (!XQueryTree(dpy_, root, &r, &parent, &children, &n))
-            return shown;
-        for (unsigned int i = 0; i < n; ++i) {
-            XWindowAttributes a;
-            if (std::find(own_.begin(), own_.end(), children[i]) == own_.end() &&
-                XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable)
-                shown.push_back(Rect{a.x, a.y, a.width, a.height});
-        }
-        if (children)
-            XFree(children);
-        return shown;
-    }
-
-    // Whether a window shown covers `r` and has the keyboard focus.
-    bool FocusOn(const Rect& r) {
-        Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(dpy_, &focus, &revert);
-        XWindowAttributes a;
-        return focus > PointerRoot && XGetWindowAttributes(dpy_, focus, &a) && a.map_state == IsViewable &&
-               Rect{a.x, a.y, a.width, a.height} == r;
     }
 
     void Pointer(int x, int y) {
@@ -133,7 +105,6 @@ public:
 
 private:
     Display* dpy_;
-    std::vector<Window> own_;
 };
 
 // The share of the pixels of `r` that are `colour`.
@@ -156,6 +127,15 @@ int CrawlerPixels(const std::string& xwd, const Rect& r) {
     return n;
 }
 
+// Where the saver's windows are (the test's own painted ones have no name).
+std::vector<Rect> SaverWindows(launcher_test::XClient& wm) {
+    std::vector<Rect> shown;
+    for (const launcher_test::XClient::TopLevel& t : wm.TopLevels())
+        if (t.name == "ZORBEL")
+            shown.push_back(Rect{t.x, t.y, t.width, t.height});
+    return shown;
+}
+
 class EveryDisplay : public ::testing::TestWithParam<Layout> {
 protected:
     void SetUp() override {
@@ -166,6 +146,8 @@ protected:
         launcher_test::UseDisplay(box, *x_);
         client_.emplace(x_->Display());
         ASSERT_TRUE(client_->Connected());
+        wm_.emplace(x_->Display());
+        ASSERT_TRUE(wm_->Connected());
         if (!GetParam().monitors.empty())
             client_->SplitIntoMonitors(GetParam().monitors);
     }
@@ -183,7 +165,7 @@ protected:
         std::vector<Rect> shown;
         bool covered = WaitFor(
             [&] {
-                shown = client_->Shown();
+                shown = SaverWindows(*wm_);
                 return shown.size() == want.size() && std::is_permutation(shown.begin(), shown.end(), want.begin());
             },
             60000);
@@ -192,7 +174,12 @@ protected:
                              << ReadFile(box.Path("saver.err"));
         // The first display's window takes the focus, then the keyboard and
         // the pointer, before the saver reads any input.
-        EXPECT_TRUE(WaitFor([&] { return client_->FocusOn(want.front()); }));
+        EXPECT_TRUE(WaitFor([&] {
+            for (const launcher_test::XClient::TopLevel& t : wm_->TopLevels())
+                if (t.id == wm_->Focused())
+                    return Rect{t.x, t.y, t.width, t.height} == want.front();
+            return false;
+        }));
         return saver;
     }
 
@@ -204,7 +191,9 @@ protected:
     Sandbox box;
     std::optional<PrivateX> x_;
     std::optional<Client> client_;
+    std::optional<launcher_test::XClient> wm_;
 };
+
 
 TEST_P(EveryDisplay, CoversEachDisplayCrawlersCrossEachAndAKeyEndsIt) {
     pid_t saver = StartSaver(0);

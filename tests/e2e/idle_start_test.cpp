@@ -3,6 +3,7 @@
 // comes up again after the next idle stretch; SIGTERM ends the watch and a
 // saver it runs. A saver already running keeps a second one from showing.
 #include "e2e/private_x.h"
+#include "e2e/x_client.h"
 
 #include <gtest/gtest.h>
 
@@ -23,41 +24,21 @@ using launcher_test::WriteFile;
 
 namespace {
 
-// The server as the test sees it: the top-level windows shown, and the
-// idle time the saver's watch reads too.
-class Server {
+// The idle time the saver's watch reads too, from a client of the server.
+class IdleClock {
 public:
-    explicit Server(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    explicit IdleClock(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
         info_ = XScreenSaverAllocInfo();
     }
-    ~Server() {
+    ~IdleClock() {
         if (info_)
             XFree(info_);
         if (dpy_)
             XCloseDisplay(dpy_);
     }
-    Server(const Server&) = delete;
-    Server& operator=(const Server&) = delete;
+    IdleClock(const IdleClock&) = delete;
+    IdleClock& operator=(const IdleClock&) = delete;
     bool Connected() const { return dpy_ && info_; }
-
-    // Viewable top-level windows that cover the whole screen.
-    int CoveringWindows() {
-        Window root = DefaultRootWindow(dpy_), r = 0, parent = 0, *children = nullptr;
-        unsigned int n = 0;
-        XWindowAttributes rootAttr;
-        if (!XGetWindowAttributes(dpy_, root, &rootAttr) || !XQueryTree(dpy_, root, &r, &parent, &children, &n))
-            return 0;
-        int covering = 0;
-        for (unsigned int i = 0; i < n; ++i) {
-            XWindowAttributes a;
-            covering += XGetWindowAttributes(dpy_, children[i], &a) && a.map_state == IsViewable && a.x <= 0 &&
-                        a.y <= 0 && a.x + a.width >= rootAttr.width && a.y + a.height >= rootAttr.height;
-        }
-        if (children)
-            XFree(children);
-        return covering;
-    }
 
     unsigned long IdleMs() {
         XScreenSaverQueryInfo(dpy_, DefaultRootWindow(dpy_), info_);
@@ -77,18 +58,28 @@ std::string Children(pid_t pid) {
 
 class IdleStart : public ::testing::Test {
 protected:
+    static constexpr int kWidth = 320, kHeight = 240;
+
     void SetUp() override {
         for (const char* p : {"Xvfb", "xdotool", "timeout"})
             ASSERT_FALSE(FindProgram(p).empty()) << p << " is not installed (scripts/deps.sh installs it)";
-        x_.emplace(box, "320x240x24");
+        x_.emplace(box, std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24");
         ASSERT_FALSE(x_->Display().empty()) << ReadFile(box.Path("xvfb.log"));
         launcher_test::UseDisplay(box, *x_);
-        server_.emplace(x_->Display());
-        ASSERT_TRUE(server_->Connected());
+        clock_.emplace(x_->Display());
+        ASSERT_TRUE(clock_->Connected());
+        wm_.emplace(x_->Display());
+        ASSERT_TRUE(wm_->Connected());
         WriteFile(box.Path("windows/win.ini"), "[windows]\nScreenSaveActive=1\nScreenSaveTimeOut=2\n");
     }
 
-    Server& server() { return *server_; }
+    // Saver windows up: the shown top-level windows that cover the screen.
+    int CoveringWindows() {
+        int n = 0;
+        for (const launcher_test::XClient::TopLevel& t : wm_->TopLevels())
+            n += t.x <= 0 && t.y <= 0 && t.x + t.width >= kWidth && t.y + t.height >= kHeight;
+        return n;
+    }
 
     // Input, as the user gives it: the idle count starts again.
     void Key() {
@@ -114,14 +105,15 @@ protected:
     // Waits for the saver to come up; the idle count must then have
     // reached the delay (2 s) before it did.
     void ExpectSaverAfterIdleStretch() {
-        ASSERT_TRUE(WaitFor([&] { return server().CoveringWindows() == 1; }, 60000))
+        ASSERT_TRUE(WaitFor([&] { return CoveringWindows() == 1; }, 60000))
             << "no saver came up: " << ReadFile(box.Path("idle.err"));
-        EXPECT_GE(server().IdleMs(), 2000u);
+        EXPECT_GE(clock_->IdleMs(), 2000u);
     }
 
     Sandbox box;
     std::optional<PrivateX> x_;
-    std::optional<Server> server_;
+    std::optional<IdleClock> clock_;
+    std::optional<launcher_test::XClient> wm_;
     pid_t watch_ = 0;
 };
 
@@ -135,7 +127,7 @@ TEST_F(IdleStart, SaverComesUpWhenIdleEndsOnAKeyAndComesUpAgain) {
     EXPECT_FALSE(first.empty());
 
     Key();
-    EXPECT_TRUE(WaitFor([&] { return server().CoveringWindows() == 0 && Savers().empty(); }, 30000))
+    EXPECT_TRUE(WaitFor([&] { return CoveringWindows() == 0 && Savers().empty(); }, 30000))
         << "the key did not end the saver";
 
     // The next stretch without input brings a new saver process.
@@ -148,7 +140,7 @@ TEST_F(IdleStart, SaverComesUpWhenIdleEndsOnAKeyAndComesUpAgain) {
     kill(watch, SIGTERM);
     Result run = box.Wait(watch, "idle");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(WaitFor([&] { return server().CoveringWindows() == 0; })) << "the saver stayed up";
+    EXPECT_TRUE(WaitFor([&] { return CoveringWindows() == 0; })) << "the saver stayed up";
     EXPECT_EQ(run.err, "") << "nothing to say on an ordinary run";
 }
 
@@ -156,7 +148,7 @@ TEST_F(IdleStart, SaverAlreadyRunningKeepsASecondOneFromShowing) {
     std::vector<std::string> byHand = box.Args({"--window", "/s"}, false);
     byHand.insert(byHand.begin(), {FindProgram("timeout"), "240"});
     pid_t saver = box.Start(byHand, "saver");
-    ASSERT_TRUE(WaitFor([&] { return server().CoveringWindows() == 1; }, 60000)) << ReadFile(box.Path("saver.err"));
+    ASSERT_TRUE(WaitFor([&] { return CoveringWindows() == 1; }, 60000)) << ReadFile(box.Path("saver.err"));
 
     pid_t watch = StartWatch();
     // Once the idle stretch has passed the watch's saver starts as a second
@@ -165,7 +157,7 @@ TEST_F(IdleStart, SaverAlreadyRunningKeepsASecondOneFromShowing) {
                         60000))
         << ReadFile(box.Path("idle.err"));
     EXPECT_TRUE(WaitFor([&] { return Savers().empty(); }));
-    EXPECT_EQ(server().CoveringWindows(), 1);
+    EXPECT_EQ(CoveringWindows(), 1);
 
     Key();
     Result first = box.Wait(saver, "saver");
