@@ -2,6 +2,8 @@
 // then wait for the machine's input or the next due timer.
 #include "display/window_host.h"
 
+#include "display/x11_window.h"
+
 #include "gdi/device.h"
 #include "kernel/core.h"
 #include "user/system.h"
@@ -177,6 +179,7 @@ void WindowHost::EnsureViews() {
         }
     }
     mode_ = Mode::Desktop;
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the pointer's place on the desktop
     seenSerial_ = sys::TopLevelSerial() - 1;  // so that the first look happens now
     SyncDesktopViews();
     RecordDamage(recorder_, gdi::TakeScreenDamage());  // what the views show is all there now
@@ -207,8 +210,8 @@ void WindowHost::OpenSaverViews(const sys::WindowInfo& saver) {
     // The saver holds the machine's input while it runs, so that no other
     // program gets a key and the desktop's shortcuts do not switch away.
     std::string why;
+    // The grab does not need the focus (the window manager gives that).
     View* first = views_.List().front().get();
-    first->presenter.Focus();
     grabbed_ = first->presenter.GrabInput(50, why);
     heldAt_ = Now();
     if (!grabbed_)
@@ -329,18 +332,23 @@ void WindowHost::Show() {
     RecordDamage(recorder_, damage);
 }
 
-// The pointer in screen coordinates. Desktop views move while a caption is
-// dragged, and an event made before a move is read after it, so there the
-// pointer's place on the desktop is asked for; a full-screen view stays put.
-POINT WindowHost::PointerAt(std::uint32_t windowId, int wx, int wy) const {
+// The pointer in screen coordinates. A desktop view moves while its caption
+// is dragged, so an event's place in its window, made before a move and
+// read after it, is off by the move: there the place on the desktop that
+// the window system gave with the event is used (the pointer's place now,
+// where it gave none). A full-screen view goes by the event's own place.
+POINT WindowHost::PointerAt(std::uint32_t windowId, int wx, int wy) {
     const gdi::Surface& screen = gdi::Screen();
     POINT p{0, 0};
+    View* v = views_.ById(windowId);
     if (mode_ == Mode::Desktop) {
-        int gx = 0, gy = 0;
-        SDL_GetGlobalMouseState(&gx, &gy);
+        int gx = rootX_, gy = rootY_;
+        if (!haveRoot_)
+            SDL_GetGlobalMouseState(&gx, &gy);
+        haveRoot_ = false;
         p.x = static_cast<INT16>(std::clamp(gx - display_.x - std::max(0, (display_.width - screen.width) / 2), -32768, 32767));
         p.y = static_cast<INT16>(std::clamp(gy - display_.y - std::max(0, (display_.height - screen.height) / 2), -32768, 32767));
-    } else if (View* v = views_.ById(windowId)) {
+    } else if (v) {
         p = v->presenter.ToScreen(wx, wy);
     }
     p.x = static_cast<INT16>(std::clamp<int>(p.x, 0, screen.width - 1));
@@ -382,6 +390,10 @@ bool WindowHost::Handle(const void* raw) {
     }
     case SDL_WINDOWEVENT:
         return HandleWindowEvent(raw);
+    case SDL_SYSWMEVENT:
+        // Comes just before the mouse event SDL makes of the same message.
+        haveRoot_ = PointerOnDesktop(ev.syswm.msg, rootX_, rootY_);
+        return false;
     default:
         // SDL_QUIT follows the window's close request, which was handled.
         return false;
@@ -544,7 +556,7 @@ bool WindowHost::Handle(const void*) { return false; }
 bool WindowHost::HandleWindowEvent(const void*) { return false; }
 void WindowHost::AfterWindowEvents() {}
 void WindowHost::HoldInput(int) {}
-POINT WindowHost::PointerAt(std::uint32_t, int, int) const { return POINT{0, 0}; }
+POINT WindowHost::PointerAt(std::uint32_t, int, int) { return POINT{0, 0}; }
 void WindowHost::Idle() { stop_("this build has no window support"); }
 
 #endif

@@ -46,7 +46,7 @@ private:
     bool HandleWindowEvent(const void* event);
     void AfterWindowEvents();
     void HoldInput(int tries);
-    POINT PointerAt(std::uint32_t windowId, int wx, int wy) const;
+    POINT PointerAt(std::uint32_t windowId, int wx, int wy);
     static void CursorMoved(int x, int y);
 
     Schedule& schedule_;
@@ -63,7 +63,9 @@ private:
     std::vector<HWND> stacking_;  // the desktop views, bottom to top, as last stacked
     bool focusGiven_ = false;     // the first desktop view was given the focus
     bool windowEvents_ = false;
-    bool focusLeft_ = false;  // a view lost the focus in this round of events
+    bool focusLeft_ = false;
+    bool haveRoot_ = false;       // the desktop place of the next mouse event
+    int rootX_ = 0, rootY_ = 0;  // a view lost the focus in this round of events
     EventWait events_;
     bool focusLost_ = false;
     bool warpPending_ = false;

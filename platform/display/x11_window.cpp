@@ -53,6 +53,26 @@ void UseDefaultVisual() {
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
 }
 
+bool PointerOnDesktop(const void* sysWmMsg, int& x, int& y) {
+    const auto* msg = static_cast<const SDL_SysWMmsg*>(sysWmMsg);
+    if (!msg || msg->subsystem != SDL_SYSWM_X11)
+        return false;
+    const XEvent& ev = msg->msg.x11.event;
+    switch (ev.type) {
+    case MotionNotify:
+        x = ev.xmotion.x_root;
+        y = ev.xmotion.y_root;
+        return true;
+    case ButtonPress:
+    case ButtonRelease:
+        x = ev.xbutton.x_root;
+        y = ev.xbutton.y_root;
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool RaiseQuietly(SDL_Window* window) {
     const XLib* x;
     Display* d;
@@ -114,6 +134,7 @@ bool GrabKeyboardAndPointer(SDL_Window* window, int tries, std::string& error) {
 #else
 
 void UseDefaultVisual() {}
+bool PointerOnDesktop(const void*, int&, int&) { return false; }
 bool RaiseQuietly(SDL_Window*) { return false; }
 
 bool GrabKeyboardAndPointer(SDL_Window* window, int, std::string&) {

@@ -13,6 +13,9 @@ namespace w16::display {
 // would pick a DirectColor one where the server offers it, with a colormap
 // of its own that the server may not have installed).
 void UseDefaultVisual();
+// The pointer's place on the desktop carried by a window-system message
+// (an SDL_SysWMmsg) of pointer motion or a button; false for others.
+bool PointerOnDesktop(const void* sysWmMsg, int& x, int& y);
 // Raises the window among its siblings without the _NET_ACTIVE_WINDOW
 // request that SDL_RaiseWindow sends with it; false on other systems.
 bool RaiseQuietly(SDL_Window* window);
