@@ -210,8 +210,11 @@ void WindowHost::OpenSaverViews(const sys::WindowInfo& saver) {
     // The saver holds the machine's input while it runs, so that no other
     // program gets a key and the desktop's shortcuts do not switch away.
     std::string why;
-    // The grab does not need the focus (the window manager gives that).
+    // SDL gives each window it shows the focus when no window manager
+    // runs; with several the first takes it back, where the input goes.
     View* first = views_.List().front().get();
+    if (views_.List().size() > 1)
+        first->presenter.Focus();
     grabbed_ = first->presenter.GrabInput(50, why);
     heldAt_ = Now();
     if (!grabbed_)
