@@ -82,9 +82,10 @@ measure() {
 }
 
 for _ in $(seq "$RUNS"); do
-  measure headless "$SECS" - "$BIN/zorbel" --headless --screen 1920x1080 --timer-resolution 10 \
+  # The same start tick for both, so both draw the same animation.
+  measure headless "$SECS" - "$BIN/zorbel" --headless --screen 1920x1080 --timer-resolution 10 --start-ticks 1234 \
     --windows-dir "$WORK/windows" --for $((SECS * 1000)) /s
-  measure window "$SECS" probe "$BIN/zorbel" --window --timer-resolution 10 \
+  measure window "$SECS" probe "$BIN/zorbel" --window --timer-resolution 10 --start-ticks 1234 \
     --windows-dir "$WORK/windows" --for $((SECS * 1000)) /s
   for p in "${PEERS[@]}"; do
     measure "$p" "$SECS" - timeout -s TERM "$SECS" "$PEER_DIR/$p" -root

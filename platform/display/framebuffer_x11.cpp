@@ -1,17 +1,21 @@
 // framebuffer_x11.cpp - the screen's pixels sent to an X11 window as they
 // are. The screen is 0x00RRGGBB in the machine's byte order, which is what
-// a 24-bit TrueColor X display takes, so each changed rectangle is one
-// PutImage request read straight from the screen's rows; requests are
-// flushed and never waited for. (SDL's own surface update copies into a
+// a 24-bit TrueColor X display takes, so each changed rectangle goes to
+// the server as it is: through a ring of shared memory where the server
+// offers it, else as a PutImage request read straight from the screen's
+// rows. Requests are flushed and waited for only when the ring comes round. (SDL's own surface update copies into a
 // shared-memory image and then waits for the X server with a round trip
 // on every update, and holds a second full-screen buffer.)
 #if defined(W16_HAVE_SDL2) && __has_include(<X11/Xlib.h>)
 #include "display/framebuffer.h"
+#include "display/x11_shm.h"
 #include "display/xlib.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>
+
+#include <algorithm>
 
 namespace w16::display {
 
@@ -38,23 +42,43 @@ public:
             x_.setForeground(d_, gc_, 0);
             x_.fillRectangle(d_, w_, gc_, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_));
         }
-        if (!patches.empty()) {
-            XImage im = ScreenImage(screen);
-            if (x_.initImage(&im))
-                for (const Patch& b : patches)
-                    x_.putImage(d_, w_, gc_, &im, b.sx, b.sy, b.wx, b.wy, static_cast<unsigned>(b.width),
-                                static_cast<unsigned>(b.height));
+        if (!patches.empty() && !triedRing_) {
+            triedRing_ = true;
+            ring_ = ShmRing::Open(x_, d_, std::min(kRingBytes, static_cast<std::size_t>(width_) * height_ * 4));
+        }
+        XImage whole{};
+        bool haveWhole = false;
+        for (const Patch& b : patches) {
+            if (ring_ && ring_->Put(w_, gc_, screen, b))
+                continue;
+            // No shared memory: through the socket, read straight from the
+            // screen's rows.
+            if (!haveWhole) {
+                whole = ScreenImage(screen);
+                haveWhole = x_.initImage(&whole);
+                if (!haveWhole)
+                    break;
+            }
+            x_.putImage(d_, w_, gc_, &whole, b.sx, b.sy, b.wx, b.wy, static_cast<unsigned>(b.width),
+                        static_cast<unsigned>(b.height));
         }
         x_.flush(d_);
     }
 
 private:
+    // A tick's change is some 50 KB, a respawn's about 250 KB: a ring of
+    // 1 MB is waited for a few times a second, and the whole screen (when
+    // the window appears or is uncovered) goes in eight bands.
+    static constexpr std::size_t kRingBytes = std::size_t{1} << 20;
+
     const XLib& x_;
     SDL_Window* window_;
     Display* d_;  // SDL's connection, so requests keep their order with SDL's own
     Window w_;
     GC gc_;
     int width_ = 0, height_ = 0;
+    bool triedRing_ = false;
+    std::unique_ptr<ShmRing> ring_;
 };
 
 }  // namespace

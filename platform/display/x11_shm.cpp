@@ -4,7 +4,11 @@
 #if __has_include(<X11/extensions/XShm.h>)
 #include "display/x11_shm.h"
 
+#include "display/framebuffer.h"
+
 #include <X11/extensions/XShm.h>
+
+#include <algorithm>
 
 #include <dlfcn.h>
 #include <sys/ipc.h>
@@ -20,6 +24,7 @@ struct XShmLib {
     Bool (*detach)(Display*, XShmSegmentInfo*) = nullptr;
     XImage* (*createImage)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned, unsigned) = nullptr;
     Bool (*getImage)(Display*, Drawable, XImage*, int, int, unsigned long) = nullptr;
+    Bool (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool) = nullptr;
 };
 
 template <class F>
@@ -34,7 +39,7 @@ bool Load(XShmLib& s) {
         return false;
     bool ok = Find(lib, "XShmQueryExtension", s.queryExtension) && Find(lib, "XShmAttach", s.attach) &&
               Find(lib, "XShmDetach", s.detach) && Find(lib, "XShmCreateImage", s.createImage) &&
-              Find(lib, "XShmGetImage", s.getImage);
+              Find(lib, "XShmGetImage", s.getImage) && Find(lib, "XShmPutImage", s.putImage);
     if (!ok)
         dlclose(lib);
     return ok;
@@ -73,6 +78,37 @@ struct SharedImage::Parts {
     }
 };
 
+namespace {
+
+// Makes a segment of `bytes` and has the server attach it; false when the
+// server cannot share memory with this process.
+bool Share(SharedImage::Parts& p, std::size_t bytes, bool readOnly) {
+    int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0)
+        return false;
+    void* at = shmat(id, nullptr, 0);
+    if (at != reinterpret_cast<void*>(-1)) {
+        p.info.shmid = id;
+        p.info.shmaddr = static_cast<char*>(at);
+        p.info.readOnly = readOnly ? True : False;
+        // A refusal comes back as an error; the round trip tells whether
+        // it came.
+        p.x.sync(p.d, False);
+        g_refused = false;
+        XErrorHandler previous = p.x.setErrorHandler(NoteRefusal);
+        bool asked = p.shm.attach(p.d, &p.info);
+        p.x.sync(p.d, False);
+        p.x.setErrorHandler(previous);
+        p.attached = asked && !g_refused;
+    }
+    // Marked for removal at once: the segment goes with its last user,
+    // whatever becomes of the process.
+    shmctl(id, IPC_RMID, nullptr);
+    return p.attached;
+}
+
+}  // namespace
+
 std::unique_ptr<SharedImage> SharedImage::Open(const XLib& x, Display* d, int width, int rows) {
     const XShmLib* shm = LoadXShm();
     if (!shm || !shm->queryExtension(d))
@@ -86,27 +122,10 @@ std::unique_ptr<SharedImage> SharedImage::Open(const XLib& x, Display* d, int wi
         return nullptr;
     std::unique_ptr<SharedImage> self(new SharedImage(std::move(parts)));
     self->image_ = image;
-    Parts& p = *self->parts_;
-    int id = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * rows, IPC_CREAT | 0600);
-    if (id < 0)
+    if (!Share(*self->parts_, static_cast<std::size_t>(image->bytes_per_line) * rows, false))
         return nullptr;
-    void* at = shmat(id, nullptr, 0);
-    if (at != reinterpret_cast<void*>(-1)) {
-        p.info.shmid = id;
-        p.info.shmaddr = image->data = static_cast<char*>(at);
-        p.info.readOnly = False;
-        // A refusal comes back as an error; the round trip tells whether
-        // it came.
-        x.sync(d, False);
-        g_refused = false;
-        XErrorHandler previous = x.setErrorHandler(NoteRefusal);
-        bool asked = shm->attach(d, &p.info);
-        x.sync(d, False);
-        x.setErrorHandler(previous);
-        p.attached = asked && !g_refused;
-    }
-    shmctl(id, IPC_RMID, nullptr);
-    return p.attached ? std::move(self) : nullptr;
+    image->data = self->parts_->info.shmaddr;
+    return self;
 }
 
 SharedImage::SharedImage(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
@@ -122,6 +141,50 @@ bool SharedImage::Get(Drawable from, int x, int y) {
     return parts_->shm.getImage(parts_->d, from, image_, x, y, AllPlanes);
 }
 
+std::unique_ptr<ShmRing> ShmRing::Open(const XLib& x, Display* d, std::size_t bytes) {
+    const XShmLib* shm = LoadXShm();
+    if (!shm || !shm->queryExtension(d))
+        return nullptr;
+    auto parts = std::make_unique<SharedImage::Parts>(x, *shm, d);
+    if (!Share(*parts, bytes, true))
+        return nullptr;
+    return std::unique_ptr<ShmRing>(new ShmRing(std::move(parts), bytes));
+}
+
+ShmRing::ShmRing(std::unique_ptr<SharedImage::Parts> parts, std::size_t bytes)
+    : parts_(std::move(parts)), bytes_(bytes) {}
+ShmRing::~ShmRing() = default;
+
+bool ShmRing::Put(Drawable to, GC gc, const gdi::Surface& screen, const Patch& patch) {
+    SharedImage::Parts& p = *parts_;
+    const std::size_t rowBytes = static_cast<std::size_t>(patch.width) * 4;
+    const int bandRows = static_cast<int>(std::min<std::size_t>(bytes_ / rowBytes, patch.height));
+    if (bandRows < 1)
+        return false;
+    for (int top = 0; top < patch.height; top += bandRows) {
+        const int rows = std::min(bandRows, patch.height - top);
+        const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
+        if (used_ + bytes > bytes_) {
+            p.x.sync(p.d, False);  // the server is done with all of the ring
+            used_ = 0;
+        }
+        auto* band = reinterpret_cast<std::uint32_t*>(p.info.shmaddr + used_);
+        for (int y = 0; y < rows; ++y)
+            gdi::CopyPixels(band + static_cast<std::size_t>(y) * patch.width,
+                            screen.Row(patch.sy + top + y) + patch.sx, static_cast<std::size_t>(patch.width));
+        XImage im = ScreenImage(screen);
+        im.width = patch.width;
+        im.height = rows;
+        im.bytes_per_line = static_cast<int>(rowBytes);
+        im.data = reinterpret_cast<char*>(band);
+        im.obdata = reinterpret_cast<char*>(&p.info);
+        p.shm.putImage(p.d, to, gc, &im, 0, 0, patch.wx, patch.wy + top, static_cast<unsigned>(patch.width),
+                       static_cast<unsigned>(rows), False);
+        used_ += (bytes + 63) & ~std::size_t{63};  // the next band on a fresh cache line
+    }
+    return true;
+}
+
 }  // namespace w16::display
 
 #else
@@ -133,5 +196,9 @@ std::unique_ptr<SharedImage> SharedImage::Open(const XLib&, Display*, int, int) 
 SharedImage::SharedImage(std::unique_ptr<Parts> parts) : parts_(std::move(parts)) {}
 SharedImage::~SharedImage() = default;
 bool SharedImage::Get(Drawable, int, int) { return false; }
+std::unique_ptr<ShmRing> ShmRing::Open(const XLib&, Display*, std::size_t) { return nullptr; }
+ShmRing::ShmRing(std::unique_ptr<SharedImage::Parts> parts, std::size_t bytes) : parts_(std::move(parts)), bytes_(bytes) {}
+ShmRing::~ShmRing() = default;
+bool ShmRing::Put(Drawable, GC, const gdi::Surface&, const Patch&) { return false; }
 }  // namespace w16::display
 #endif

@@ -1,11 +1,14 @@
-// x11_shm.h - an image in memory shared with the X server (the MIT-SHM
-// extension): the server writes the pixels straight into it, so they do
-// not cross the socket and no buffer is made per request. Only for files
-// that include the X11 headers. Internal to display.
+// x11_shm.h - memory shared with the X server (the MIT-SHM extension):
+// pixels read from the server or sent to it do not cross the socket and
+// need no buffer per request. Only for files that include the X11
+// headers. Internal to display.
 #pragma once
 
+#include "gdi/device.h"
+// After the platform's headers: X11's macros (None, Status) would clash.
 #include "display/xlib.h"
 
+#include <cstddef>
 #include <memory>
 
 namespace w16::display {
@@ -31,6 +34,35 @@ private:
     explicit SharedImage(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> parts_;
     XImage* image_ = nullptr;
+};
+
+struct Patch;
+
+// A ring of shared memory the server draws rectangles of the screen from.
+// A rectangle is copied into the ring and one small request sent, so a
+// tick's changes go out in one write however many rectangles there are
+// (a PutImage bigger than Xlib's buffer is a write, and a wake-up of the
+// server, of its own). Part of the ring is written again only after a
+// round trip has shown that the server is done with all of it: once every
+// few dozen ticks.
+class ShmRing {
+public:
+    // A ring of `bytes` for the server of `d`; null as for SharedImage.
+    static std::unique_ptr<ShmRing> Open(const XLib& x, Display* d, std::size_t bytes);
+    ~ShmRing();
+    ShmRing(const ShmRing&) = delete;
+    ShmRing& operator=(const ShmRing&) = delete;
+
+    // Copies the patch's pixels of `screen` into the ring and asks the
+    // server to draw them into `to`, in bands of rows when the patch is
+    // bigger than the ring. False when not even one row fits.
+    bool Put(Drawable to, GC gc, const gdi::Surface& screen, const Patch& patch);
+
+private:
+    explicit ShmRing(std::unique_ptr<SharedImage::Parts> parts, std::size_t bytes);
+    std::unique_ptr<SharedImage::Parts> parts_;
+    std::size_t bytes_ = 0;
+    std::size_t used_ = 0;  // handed to the server since it was last known to be done
 };
 
 }  // namespace w16::display
