@@ -280,6 +280,9 @@ std::vector<std::string> SaverRunArguments(int argc, char** argv) {
     std::vector<std::string> args;
     if (argc > 0)
         args.push_back(argv[0]);
+    // On the display or not at all: a saver that cannot open its window
+    // must not run on unseen, headless.
+    args.push_back("--window");
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--")

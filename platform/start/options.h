@@ -48,8 +48,8 @@ struct LauncherOptions {
 // command line wins over it, it over -root.
 bool ParseLauncherArguments(int argc, char** argv, LauncherOptions& options, std::string& error);
 
-// For --idle: the arguments of one run of the saver, argv[0] and the
-// options as given less --idle, then the command line /s.
+// For --idle: the arguments of one run of the saver, argv[0], --window and
+// the options as given less --idle, then the command line /s.
 std::vector<std::string> SaverRunArguments(int argc, char** argv);
 
 // The text of --help.
