@@ -20,23 +20,9 @@ for f in zorbel zorbel.scr first_frame_probe; do
 done
 command -v Xvfb >/dev/null && [[ -x /usr/bin/time ]] || { echo "dialog_session.sh: needs Xvfb and /usr/bin/time (scripts/deps.sh)" >&2; exit 1; }
 
-WORK="$(mktemp -d)"
-XPID=""
-cleanup() {
-  [[ -n "$XPID" ]] && kill "$XPID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-D=90
-while [[ -e /tmp/.X11-unix/X$D || -e /tmp/.X$D-lock ]]; do D=$((D + 1)); done
-Xvfb ":$D" -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$D ]] && break; sleep 0.05; done
-export DISPLAY=":$D"
-mkdir -p "$WORK/windows"
-mkdir -m 700 "$WORK/run"
-export XDG_RUNTIME_DIR="$WORK/run"
+# shellcheck source=bench/private_x.sh
+source "$ROOT/bench/private_x.sh"
+start_private_x 1920x1080x24
 HZ=$(getconf CLK_TCK)
 xcpu() { awk '{print $14 + $15}' "/proc/$XPID/stat"; }
 

@@ -37,27 +37,9 @@ for f in zorbel zorbel.scr first_frame_probe; do
   [[ -x "$BIN/$f" || -f "$BIN/$f" ]] || { echo "window_session.sh: $BIN/$f is not built" >&2; exit 1; }
 done
 
-WORK="$(mktemp -d)"
-XPID=""
-cleanup() {
-  [[ -n "$XPID" ]] && kill "$XPID" 2>/dev/null || true
-  rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# A display number no other server holds.
-D=90
-while [[ -e /tmp/.X11-unix/X$D || -e /tmp/.X$D-lock ]]; do D=$((D + 1)); done
-Xvfb ":$D" -screen 0 1920x1080x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XPID=$!
-for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$D ]] && break; sleep 0.05; done
-export DISPLAY=":$D"
-mkdir -p "$WORK/windows"
-# A lock folder of the run's own: a saver already running elsewhere on the
-# machine (a test, another checkout) would make this one a second copy,
-# which ends at once.
-mkdir -m 700 "$WORK/run"
-export XDG_RUNTIME_DIR="$WORK/run"
+# shellcheck source=bench/private_x.sh
+source "$ROOT/bench/private_x.sh"
+start_private_x 1920x1080x24
 HZ=$(getconf CLK_TCK)
 
 xcpu() { awk '{print $14 + $15}' "/proc/$XPID/stat"; }

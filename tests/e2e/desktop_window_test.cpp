@@ -40,19 +40,9 @@ struct Box {
     bool Empty() const { return right <= left; }
 };
 
-class DesktopWindows : public ::testing::Test {
+class DesktopWindows : public launcher_test::OnPrivateX {
 protected:
-    void SetUp() override {
-        for (const char* tool : {"Xvfb", "xwd", "xdotool", "timeout"})
-            ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is not installed (scripts/deps.sh installs it)";
-        x_.emplace(box);
-        ASSERT_FALSE(x_->Display().empty()) << ReadFile(box.Path("xvfb.log"));
-        UseDisplay(box, *x_);
-        wm_.emplace(x_->Display());
-        ASSERT_TRUE(wm_->Connected());
-    }
-
-    XClient& wm() { return *wm_; }
+    void SetUp() override { StartX({"Xvfb", "xwd", "xdotool", "timeout"}); }
 
     // The real module under a time limit, so a run that does not end fails
     // instead of hanging.
@@ -120,9 +110,6 @@ protected:
         return kept && changes >= 3;
     }
 
-    Sandbox box;
-    std::optional<PrivateX> x_;
-    std::optional<XClient> wm_;
 };
 
 TEST_F(DesktopWindows, SettingsAndChangePasswordAreDesktopWindowsAndOkStoresWhatWasTyped) {

@@ -48,23 +48,7 @@ const char kDeactivated[] = "WM_NCACTIVATE 0\nWM_ACTIVATE 0\nWM_ACTIVATEAPP 0\n"
 
 // Each test's own private X server, the saver's environment set for it, and
 // a client of it that acts as the window manager.
-class LauncherWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
-        x_.emplace(box);
-        ASSERT_FALSE(x_->Display().empty()) << ReadFile(box.Path("xvfb.log"));
-        UseDisplay(box, *x_);
-        wm_.emplace(x_->Display());
-        ASSERT_TRUE(wm_->Connected());
-    }
-
-    XClient& wm() { return *wm_; }
-
-    Sandbox box;
-    std::optional<PrivateX> x_;
-    std::optional<XClient> wm_;
-};
+using LauncherWindow = launcher_test::OnPrivateX;
 
 TEST_F(LauncherWindow, CloseRequestOfTheWindowManagerReachesTheSaverAsSystemCommand) {
     std::string log = box.Path("messages.log");

@@ -4,10 +4,16 @@
 // a grab of the keyboard or pointer from another client.
 #pragma once
 
+#include "e2e/private_x.h"
+
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +187,30 @@ public:
 private:
     Display* dpy_;
     Window own_ = 0;
+};
+
+// Each test's own private X server, the program's environment set for it,
+// and a client of it that acts as the window manager.
+class OnPrivateX : public ::testing::Test {
+protected:
+    void SetUp() override { StartX({"Xvfb"}); }
+
+    // Fails the test unless every tool named is installed.
+    void StartX(std::initializer_list<const char*> tools) {
+        for (const char* tool : tools)
+            ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is not installed (scripts/deps.sh installs it)";
+        x_.emplace(box);
+        ASSERT_FALSE(x_->Display().empty()) << ReadFile(box.Path("xvfb.log"));
+        UseDisplay(box, *x_);
+        wm_.emplace(x_->Display());
+        ASSERT_TRUE(wm_->Connected());
+    }
+
+    XClient& wm() { return *wm_; }
+
+    Sandbox box;
+    std::optional<PrivateX> x_;
+    std::optional<XClient> wm_;
 };
 
 }  // namespace launcher_test
