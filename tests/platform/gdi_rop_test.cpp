@@ -369,3 +369,23 @@ TEST_F(GdiRop, FourBitDibsCombineAtEveryOffsetEdgeAndRowOrder) {
                     << px << "," << py;
     }
 }
+
+// Row copies at every length a vector loop splits differently (shorter
+// than a vector, between one and two, the overlapping last vector, long
+// rows) and at every alignment of either end: exactly the row, nothing
+// before or after it.
+TEST(GdiCopyPixels, CopiesEveryLengthAndAlignmentExactly) {
+    const std::size_t lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 33, 63, 162, 511, 512, 513, 1920};
+    constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+    for (std::size_t n : lengths)
+        for (std::size_t from = 0; from < 4; ++from)
+            for (std::size_t to = 0; to < 4; ++to) {
+                std::vector<std::uint32_t> src(n + 8), dst(n + 8, kUntouched);
+                for (std::size_t i = 0; i < src.size(); ++i) src[i] = static_cast<std::uint32_t>(i * 2654435761u);
+                w16::gdi::CopyPixels(dst.data() + to, src.data() + from, n);
+                for (std::size_t i = 0; i < dst.size(); ++i) {
+                    std::uint32_t want = i >= to && i < to + n ? src[i - to + from] : kUntouched;
+                    ASSERT_EQ(dst[i], want) << "n " << n << ", source +" << from << ", target +" << to << ", at " << i;
+                }
+            }
+}
