@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # window_session.sh [SECONDS] [RUNS]: the saver in saver mode at 1920x1080
-# with a 10 ms tick, headless and in a full-screen window, next to three 2-D
+# with a 10 ms tick, headless (on its virtual clock, and paced at real time)
+# and in a full-screen window, next to three 2-D
 # peer programs drawing on the root window, all under one private Xvfb
 # (1920x1080x24, no window manager). Each is run RUNS times (default 3) for
 # SECONDS (default 20) and the medians are printed as a table:
 #   CPU share   the program's user+system time over the run's length (for
-#               headless, over the platform time it ran: its clock is virtual)
+#               headless, over the platform time it ran: its clock is virtual;
+#               paced headless is the same run with no end given, so it goes
+#               at real time, waking for each tick as the window does, and
+#               is ended by SIGTERM after the run's length)
 #   with X      the same plus what the X server spent meanwhile
 #   peak memory the program's peak resident size
 #   first frame from the start of the program until its first full frame
@@ -67,6 +71,8 @@ for _ in $(seq "$RUNS"); do
   # The same start tick for both, so both draw the same animation.
   measure headless "$SECS" - "$BIN/zorbel" --headless --screen 1920x1080 --timer-resolution 10 --start-ticks 1234 \
     --windows-dir "$WORK/windows" --for $((SECS * 1000)) /s
+  measure paced "$SECS" - timeout -s TERM "$SECS" "$BIN/zorbel" --headless --screen 1920x1080 --timer-resolution 10 \
+    --start-ticks 1234 --windows-dir "$WORK/windows" /s
   measure window "$SECS" probe "$BIN/zorbel" --window --timer-resolution 10 --start-ticks 1234 \
     --windows-dir "$WORK/windows" --for $((SECS * 1000)) /s
   for p in "${PEERS[@]}"; do
@@ -79,16 +85,16 @@ median() {
   cut -d' ' -f"$2" "$WORK/$1" | sort -g | awk '{v[NR] = $1} END {print (NR ? v[int((NR + 1) / 2)] : "-")}'
 }
 
-cols=(headless window "${PEERS[@]}")
-printf '| What | Headless | In a window | %s |\n' "$(IFS='|'; echo "${PEERS[*]}" | sed 's/|/ | /g')"
-printf '|---|---|---|%s\n' "$(printf -- '---|%.0s' "${PEERS[@]}")"
+cols=(headless paced window "${PEERS[@]}")
+printf '| What | Headless | Headless, paced | In a window | %s |\n' "$(IFS='|'; echo "${PEERS[*]}" | sed 's/|/ | /g')"
+printf '|---|---|---|---|%s\n' "$(printf -- '---|%.0s' "${PEERS[@]}")"
 row() {
   local label=$1 col=$2 unit=$3
   local line="| $label"
   for c in "${cols[@]}"; do
     local v
     v=$(median "$c" "$col")
-    [[ $c == headless && $col == 2 ]] && v=-
+    [[ ($c == headless || $c == paced) && $col == 2 ]] && v=-
     [[ $v == - ]] && line+=" | -" || line+=" | $v$unit"
   done
   echo "$line |"
@@ -99,8 +105,9 @@ row "peak memory" 3 " MB"
 row "launch to first frame" 4 " ms"
 echo
 hl=$(median headless 1)
+paced=$(median paced 1)
 win=$(median window 1)
 lightest=$(for p in "${PEERS[@]}"; do median "$p" 1; done | sort -g | head -1)
-awk -v h="$hl" -v w="$win" -v p="$lightest" -v n="$RUNS" -v s="$SECS" 'BEGIN {
-  printf "window/headless CPU %.2fx (goal at most 1.5x); window/lightest peer %.2fx (goal at most 0.5x); medians of %d runs of %d s\n",
-    (h > 0 ? w / h : 0), (p > 0 ? w / p : 0), n, s }'
+awk -v h="$hl" -v q="$paced" -v w="$win" -v p="$lightest" -v n="$RUNS" -v s="$SECS" 'BEGIN {
+  printf "window/headless CPU %.2fx (goal at most 1.5x); window/paced headless %.2fx; window/lightest peer %.2fx (goal at most 0.5x); medians of %d runs of %d s\n",
+    (h > 0 ? w / h : 0), (q > 0 ? w / q : 0), (p > 0 ? w / p : 0), n, s }'
