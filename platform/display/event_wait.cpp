@@ -37,17 +37,14 @@ struct EventWait::Connection {
 
 void EventWait::Attach(SDL_Window* window) {
     static Connection conn;
-    if (attached_ || !window)
-        return;
+    if (attached_ || !window) return;
     attached_ = true;
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
-        return;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     conn.x = LoadXLib();
     conn.display = info.info.x11.display;
-    if (conn.x && conn.display)
-        conn_ = &conn;
+    if (conn.x && conn.display) conn_ = &conn;
 }
 
 int EventWait::NextOnConnection(SDL_Event& ev, int timeoutMs) {
@@ -64,22 +61,18 @@ int EventWait::NextOnConnection(SDL_Event& ev, int timeoutMs) {
         if (queued || now >= nextPump_) {
             SDL_PumpEvents();
             nextPump_ = now + kPumpEveryMs;
-            if (TakeQueued(ev))
-                return 1;
+            if (TakeQueued(ev)) return 1;
         }
-        if (now >= deadline)
-            return 0;
+        if (now >= deadline) return 0;
         Uint64 waitUntil = std::min(nextPump_, deadline);
         pollfd p{x.connectionNumber(d), POLLIN, 0};
         int got = poll(&p, 1, static_cast<int>(waitUntil - now));
-        if (got == 0 && waitUntil == deadline)
-            return 0;
+        if (got == 0 && waitUntil == deadline) return 0;
         if ((got < 0 && errno != EINTR) || (got > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))) {
             SDL_SetError("the connection to the X server broke");
             return -1;
         }
-        if (got > 0)
-            nextPump_ = 0;  // let SDL read what came
+        if (got > 0) nextPump_ = 0;  // let SDL read what came
     }
 }
 
@@ -92,12 +85,9 @@ int EventWait::NextOnConnection(SDL_Event&, int) { return -1; }
 #endif
 
 int EventWait::Next(SDL_Event& ev, int timeoutMs) {
-    if (TakeQueued(ev))
-        return 1;
-    if (conn_)
-        return NextOnConnection(ev, timeoutMs);
-    if (timeoutMs < 0)
-        return SDL_WaitEvent(&ev) ? 1 : -1;
+    if (TakeQueued(ev)) return 1;
+    if (conn_) return NextOnConnection(ev, timeoutMs);
+    if (timeoutMs < 0) return SDL_WaitEvent(&ev) ? 1 : -1;
     return SDL_WaitEventTimeout(&ev, timeoutMs) ? 1 : 0;
 }
 

@@ -27,21 +27,13 @@ struct XShmLib {
     Bool (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool) = nullptr;
 };
 
-template <class F>
-bool Find(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(lib, name));
-    return out != nullptr;
-}
-
 bool Load(XShmLib& s) {
     void* lib = dlopen("libXext.so.6", RTLD_NOW | RTLD_LOCAL);
-    if (!lib)
-        return false;
-    bool ok = Find(lib, "XShmQueryExtension", s.queryExtension) && Find(lib, "XShmAttach", s.attach) &&
-              Find(lib, "XShmDetach", s.detach) && Find(lib, "XShmCreateImage", s.createImage) &&
-              Find(lib, "XShmGetImage", s.getImage) && Find(lib, "XShmPutImage", s.putImage);
-    if (!ok)
-        dlclose(lib);
+    if (!lib) return false;
+    bool ok = FindSymbol(lib, "XShmQueryExtension", s.queryExtension) && FindSymbol(lib, "XShmAttach", s.attach) &&
+              FindSymbol(lib, "XShmDetach", s.detach) && FindSymbol(lib, "XShmCreateImage", s.createImage) &&
+              FindSymbol(lib, "XShmGetImage", s.getImage) && FindSymbol(lib, "XShmPutImage", s.putImage);
+    if (!ok) dlclose(lib);
     return ok;
 }
 
@@ -73,8 +65,7 @@ struct SharedImage::Parts {
             shm.detach(d, &info);
             x.sync(d, False);  // the server lets go before the memory goes
         }
-        if (info.shmaddr)
-            shmdt(info.shmaddr);
+        if (info.shmaddr) shmdt(info.shmaddr);
     }
 };
 
@@ -84,8 +75,7 @@ namespace {
 // server cannot share memory with this process.
 bool Share(SharedImage::Parts& p, std::size_t bytes, bool readOnly) {
     int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (id < 0)
-        return false;
+    if (id < 0) return false;
     void* at = shmat(id, nullptr, 0);
     if (at != reinterpret_cast<void*>(-1)) {
         p.info.shmid = id;
@@ -111,19 +101,16 @@ bool Share(SharedImage::Parts& p, std::size_t bytes, bool readOnly) {
 
 std::unique_ptr<SharedImage> SharedImage::Open(const XLib& x, Display* d, int width, int rows) {
     const XShmLib* shm = LoadXShm();
-    if (!shm || !shm->queryExtension(d))
-        return nullptr;
+    if (!shm || !shm->queryExtension(d)) return nullptr;
     auto parts = std::make_unique<Parts>(x, *shm, d);
     const int screen = DefaultScreen(d);
-    XImage* image = shm->createImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)),
-                                     ZPixmap, nullptr, &parts->info, static_cast<unsigned>(width),
-                                     static_cast<unsigned>(rows));
-    if (!image)
-        return nullptr;
+    XImage* image =
+        shm->createImage(d, DefaultVisual(d, screen), static_cast<unsigned>(DefaultDepth(d, screen)), ZPixmap, nullptr,
+                         &parts->info, static_cast<unsigned>(width), static_cast<unsigned>(rows));
+    if (!image) return nullptr;
     std::unique_ptr<SharedImage> self(new SharedImage(std::move(parts)));
     self->image_ = image;
-    if (!Share(*self->parts_, static_cast<std::size_t>(image->bytes_per_line) * rows, false))
-        return nullptr;
+    if (!Share(*self->parts_, static_cast<std::size_t>(image->bytes_per_line) * rows, false)) return nullptr;
     image->data = self->parts_->info.shmaddr;
     return self;
 }
@@ -143,11 +130,9 @@ bool SharedImage::Get(Drawable from, int x, int y) {
 
 std::unique_ptr<ShmRing> ShmRing::Open(const XLib& x, Display* d, std::size_t bytes) {
     const XShmLib* shm = LoadXShm();
-    if (!shm || !shm->queryExtension(d))
-        return nullptr;
+    if (!shm || !shm->queryExtension(d)) return nullptr;
     auto parts = std::make_unique<SharedImage::Parts>(x, *shm, d);
-    if (!Share(*parts, bytes, true))
-        return nullptr;
+    if (!Share(*parts, bytes, true)) return nullptr;
     return std::unique_ptr<ShmRing>(new ShmRing(std::move(parts), bytes));
 }
 
@@ -159,8 +144,7 @@ bool ShmRing::Put(Drawable to, GC gc, const gdi::Surface& screen, const Patch& p
     SharedImage::Parts& p = *parts_;
     const std::size_t rowBytes = static_cast<std::size_t>(patch.width) * 4;
     const int bandRows = static_cast<int>(std::min<std::size_t>(bytes_ / rowBytes, patch.height));
-    if (bandRows < 1)
-        return false;
+    if (bandRows < 1) return false;
     for (int top = 0; top < patch.height; top += bandRows) {
         const int rows = std::min(bandRows, patch.height - top);
         const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
@@ -170,8 +154,8 @@ bool ShmRing::Put(Drawable to, GC gc, const gdi::Surface& screen, const Patch& p
         }
         auto* band = reinterpret_cast<std::uint32_t*>(p.info.shmaddr + used_);
         for (int y = 0; y < rows; ++y)
-            gdi::CopyPixels(band + static_cast<std::size_t>(y) * patch.width,
-                            screen.Row(patch.sy + top + y) + patch.sx, static_cast<std::size_t>(patch.width));
+            gdi::CopyPixels(band + static_cast<std::size_t>(y) * patch.width, screen.Row(patch.sy + top + y) + patch.sx,
+                            static_cast<std::size_t>(patch.width));
         XImage im = ScreenImage(screen);
         im.width = patch.width;
         im.height = rows;
@@ -197,7 +181,8 @@ SharedImage::SharedImage(std::unique_ptr<Parts> parts) : parts_(std::move(parts)
 SharedImage::~SharedImage() = default;
 bool SharedImage::Get(Drawable, int, int) { return false; }
 std::unique_ptr<ShmRing> ShmRing::Open(const XLib&, Display*, std::size_t) { return nullptr; }
-ShmRing::ShmRing(std::unique_ptr<SharedImage::Parts> parts, std::size_t bytes) : parts_(std::move(parts)), bytes_(bytes) {}
+ShmRing::ShmRing(std::unique_ptr<SharedImage::Parts> parts, std::size_t bytes)
+    : parts_(std::move(parts)), bytes_(bytes) {}
 ShmRing::~ShmRing() = default;
 bool ShmRing::Put(Drawable, GC, const gdi::Surface&, const Patch&) { return false; }
 }  // namespace w16::display

@@ -11,31 +11,27 @@
 
 namespace w16::display {
 
-namespace {
+void* LibrarySymbol(void* lib, const char* name) { return dlsym(lib, name); }
 
-template <class F>
-bool Find(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(lib, name));
-    return out != nullptr;
-}
+namespace {
 
 bool Load(XLib& x) {
     void* lib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!lib)
         return false;
-    bool ok = Find(lib, "XOpenDisplay", x.openDisplay) && Find(lib, "XCloseDisplay", x.closeDisplay) &&
-              Find(lib, "XDefaultRootWindow", x.defaultRootWindow) && Find(lib, "XGetImage", x.getImage) &&
-              Find(lib, "XSetErrorHandler", x.setErrorHandler) &&
-              Find(lib, "XGetWindowAttributes", x.getWindowAttributes) && Find(lib, "XCreateGC", x.createGC) &&
-              Find(lib, "XFreeGC", x.freeGC) && Find(lib, "XSetForeground", x.setForeground) &&
-              Find(lib, "XFillRectangle", x.fillRectangle) && Find(lib, "XInitImage", x.initImage) &&
-              Find(lib, "XPutImage", x.putImage) && Find(lib, "XFlush", x.flush) && Find(lib, "XSync", x.sync) &&
-              Find(lib, "XEventsQueued", x.eventsQueued) && Find(lib, "XConnectionNumber", x.connectionNumber) &&
-              Find(lib, "XInternAtom", x.internAtom) && Find(lib, "XChangeProperty", x.changeProperty) &&
-              Find(lib, "XRaiseWindow", x.raiseWindow) && Find(lib, "XGrabPointer", x.grabPointer) &&
-              Find(lib, "XUngrabPointer", x.ungrabPointer) && Find(lib, "XGrabKeyboard", x.grabKeyboard) &&
-              Find(lib, "XSelectInput", x.selectInput) && Find(lib, "XPending", x.pending) &&
-              Find(lib, "XNextEvent", x.nextEvent);
+    bool ok = FindSymbol(lib, "XOpenDisplay", x.openDisplay) && FindSymbol(lib, "XCloseDisplay", x.closeDisplay) &&
+              FindSymbol(lib, "XDefaultRootWindow", x.defaultRootWindow) && FindSymbol(lib, "XGetImage", x.getImage) &&
+              FindSymbol(lib, "XSetErrorHandler", x.setErrorHandler) &&
+              FindSymbol(lib, "XGetWindowAttributes", x.getWindowAttributes) && FindSymbol(lib, "XCreateGC", x.createGC) &&
+              FindSymbol(lib, "XFreeGC", x.freeGC) && FindSymbol(lib, "XSetForeground", x.setForeground) &&
+              FindSymbol(lib, "XFillRectangle", x.fillRectangle) && FindSymbol(lib, "XInitImage", x.initImage) &&
+              FindSymbol(lib, "XPutImage", x.putImage) && FindSymbol(lib, "XFlush", x.flush) && FindSymbol(lib, "XSync", x.sync) &&
+              FindSymbol(lib, "XEventsQueued", x.eventsQueued) && FindSymbol(lib, "XConnectionNumber", x.connectionNumber) &&
+              FindSymbol(lib, "XInternAtom", x.internAtom) && FindSymbol(lib, "XChangeProperty", x.changeProperty) &&
+              FindSymbol(lib, "XRaiseWindow", x.raiseWindow) && FindSymbol(lib, "XGrabPointer", x.grabPointer) &&
+              FindSymbol(lib, "XUngrabPointer", x.ungrabPointer) && FindSymbol(lib, "XGrabKeyboard", x.grabKeyboard) &&
+              FindSymbol(lib, "XSelectInput", x.selectInput) && FindSymbol(lib, "XPending", x.pending) &&
+              FindSymbol(lib, "XNextEvent", x.nextEvent);
     if (!ok)
         dlclose(lib);
     return ok;

@@ -46,6 +46,15 @@ struct XLib {
 // not there.
 const XLib* LoadXLib();
 
+// A symbol of a library opened with dlopen, as the function pointer `out`
+// (for the X extension libraries too); false when it is not there.
+void* LibrarySymbol(void* lib, const char* name);
+template <class F>
+bool FindSymbol(void* lib, const char* name, F& out) {
+    out = reinterpret_cast<F>(LibrarySymbol(lib, name));
+    return out != nullptr;
+}
+
 // The X11 display and window of an SDL window, and libX11; false for a
 // window of another system.
 bool X11WindowOf(SDL_Window* window, const XLib*& x, Display*& d, Window& w);

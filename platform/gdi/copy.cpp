@@ -37,8 +37,7 @@ inline void CopyLoop(std::uint32_t* d, const std::uint32_t* s, std::size_t n) {
                 return;
             }
         }
-        for (std::size_t i = 0; i < n; ++i)
-            d[i] = s[i];
+        for (std::size_t i = 0; i < n; ++i) d[i] = s[i];
         return;
     }
     typedef std::uint32_t Vec __attribute__((vector_size(kBytes)));
@@ -54,8 +53,7 @@ inline void CopyLoop(std::uint32_t* d, const std::uint32_t* s, std::size_t n) {
         CopyVec<kBytes>(d + i, s + i);
         i += kLanes;
     }
-    if (i < n)
-        CopyVec<kBytes>(d + n - kLanes, s + n - kLanes);
+    if (i < n) CopyVec<kBytes>(d + n - kLanes, s + n - kLanes);
 }
 
 #if defined(__x86_64__)
