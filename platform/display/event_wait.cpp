@@ -2,6 +2,8 @@
 #ifdef W16_HAVE_SDL2
 #include "display/event_wait.h"
 
+#include "display/schedule.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -64,11 +66,18 @@ int EventWait::NextOnConnection(SDL_Event& ev, int timeoutMs) {
             if (TakeQueued(ev)) return 1;
         }
         if (now >= deadline) return 0;
+        // An end of the run asked for while waiting for input alone (a
+        // settings dialog with no timer) ends the wait: the caller's schedule
+        // acts on it. Caught at the latest by the next pump, when the signal
+        // came before the poll below started.
+        if (timeoutMs < 0 && EndOfRunRequested()) return 0;
         Uint64 waitUntil = std::min(nextPump_, deadline);
         pollfd p{x.connectionNumber(d), POLLIN, 0};
         int got = poll(&p, 1, static_cast<int>(waitUntil - now));
         if (got == 0 && waitUntil == deadline) return 0;
-        if ((got < 0 && errno != EINTR) || (got > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))) {
+        // A signal (SIGTERM, Ctrl-C): the caller looks at its schedule again.
+        if (got < 0 && errno == EINTR) return 0;
+        if (got < 0 || (got > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL)))) {
             SDL_SetError("the connection to the X server broke");
             return -1;
         }

@@ -186,4 +186,27 @@ TEST_F(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
+// The settings dialog waits for input alone (no timer runs), and SIGTERM or
+// Ctrl-C still ends it as the end of --for does: the dialog is closed and
+// the launcher ends with its result.
+TEST_F(LauncherWindow, SettingsDialogWithNoTimerEndsOnTheEndSignals) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        // Started directly, so that the signal reaches it once.
+        pid_t settings = box.Start(box.Args({"--window", "/c"}, false), "settings");
+        ASSERT_GT(settings, 0);
+        ASSERT_TRUE(WaitFor([&] { return wm().Named("Zorbel").id != 0; })) << ReadFile(box.Path("settings.err"));
+        kill(settings, signal);
+        int ws = 0;
+        bool ended = WaitFor([&] { return waitpid(settings, &ws, WNOHANG) == settings; }, 30000);
+        if (!ended) {
+            kill(settings, SIGKILL);
+            waitpid(settings, &ws, 0);
+        }
+        ASSERT_TRUE(ended) << "the settings dialog did not end on the signal";
+        ASSERT_TRUE(WIFEXITED(ws)) << "ended by signal " << WTERMSIG(ws);
+        EXPECT_EQ(WEXITSTATUS(ws), 1) << ReadFile(box.Path("settings.err"));
+    }
+}
+
 }  // namespace
