@@ -13,4 +13,4 @@ if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]]; then
 fi
 OUT="$ROOT/build/zorbel.gif"
 "$ZORBEL" --headless --record "$OUT" --for 20000 "$@" /s
-echo "No display: recorded 20 s of the saver headless to $OUT"
+echo "No display: recorded the saver headless (20 s unless --for says otherwise) to $OUT"

@@ -308,8 +308,9 @@ std::string LauncherUsage() {
            "                         can be opened)\n"
            "  --headless             run without a display, on a virtual clock\n"
            "  --screen WxH           the size of the screen (headless 1024x768; in a window\n"
-           "                         the display's size)\n"
-           "  --windows-dir DIR      the folder that holds control.ini\n"
+           "                         the box that spans every display; given in a window,\n"
+           "                         one screen centred on the pointer's display)\n"
+           "  --windows-dir DIR      the folder that holds control.ini and win.ini\n"
            "  --record FILE          record the screen: FILE.gif an animated GIF of every\n"
            "                         change, FILE.png the last frame\n"
            "  --for MS               end the saver after MS milliseconds, as the system does\n"
@@ -326,6 +327,7 @@ std::string LauncherUsage() {
            "  --idle                 start the saver whenever the X display has had no input\n"
            "                         for ScreenSaveTimeOut seconds ([windows] of win.ini,\n"
            "                         default 120), until ended by SIGTERM or Ctrl-C\n"
+           "  --module FILE          run that module instead of zorbel.scr\n"
            "  --setting FILE[SECTION]KEY=VALUE\n"
            "                         read KEY of SECTION in FILE (control.ini) as VALUE for\n"
            "                         this run; the file itself is left as it is\n"
@@ -335,6 +337,7 @@ std::string LauncherUsage() {
            "                         on SIGTERM; Zorbel's password is not used there\n"
            "  --help                 show this text\n"
            "\n"
+           "SIGTERM or Ctrl-C ends the run as --for does; a second one ends it at once.\n"
            "Exit status: the saver's own result; 2 for a bad option; 70 when the saver left\n"
            "something it made alive; 124 when it did not end when asked to.\n";
 }
