@@ -137,7 +137,9 @@ TEST_F(LauncherWindow, FocusGoingToAnotherProgramDeactivatesTheSaverAndComingBac
     EXPECT_EQ(run.status, 0) << run.err;
 }
 
-TEST_F(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {
+// The saver's window covers the screen, shows the saver's first picture and
+// every tick after it, and a key ends the saver.
+void SaverCoversTheScreenAndEndsOnAKey(Sandbox& box) {
     ASSERT_FALSE(FindProgram("xdotool").empty()) << "xdotool is not installed";
     ASSERT_FALSE(FindProgram("xwd").empty()) << "xwd is not installed";
 
@@ -184,6 +186,20 @@ TEST_F(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) {
     EXPECT_EQ(key.status, 0) << key.err;
     Result run = box.Wait(saver, "saver");
     EXPECT_EQ(run.status, 0) << run.err;
+}
+
+TEST_F(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) { SaverCoversTheScreenAndEndsOnAKey(box); }
+
+// A server that shares no memory with its clients (another machine, or one
+// built without it): the desktop is read and the screen sent through the
+// socket instead, and the saver looks the same.
+class LauncherWindowWithoutSharedMemory : public launcher_test::OnPrivateX {
+protected:
+    void SetUp() override { StartX({"Xvfb"}, {"-screen", "0", "640x480x24", "-extension", "MIT-SHM"}); }
+};
+
+TEST_F(LauncherWindowWithoutSharedMemory, SaverCoversTheXScreenAndEndsOnAKey) {
+    SaverCoversTheScreenAndEndsOnAKey(box);
 }
 
 // The settings dialog waits for input alone (no timer runs), and SIGTERM or

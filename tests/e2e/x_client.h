@@ -195,11 +195,15 @@ class OnPrivateX : public ::testing::Test {
 protected:
     void SetUp() override { StartX({"Xvfb"}); }
 
-    // Fails the test unless every tool named is installed.
-    void StartX(std::initializer_list<const char*> tools) {
+    // Fails the test unless every tool named is installed. `serverArgs`:
+    // the server's own options, when not the default 640x480 screen.
+    void StartX(std::initializer_list<const char*> tools, const std::vector<std::string>& serverArgs = {}) {
         for (const char* tool : tools)
             ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is not installed (scripts/deps.sh installs it)";
-        x_.emplace(box);
+        if (serverArgs.empty())
+            x_.emplace(box);
+        else
+            x_.emplace(box, serverArgs);
         ASSERT_FALSE(x_->Display().empty()) << ReadFile(box.Path("xvfb.log"));
         UseDisplay(box, *x_);
         wm_.emplace(x_->Display());
