@@ -141,15 +141,8 @@ protected:
     // Sends the signal and waits for the end, for a minute at most: a saver
     // that does not end on it is killed and fails.
     Result EndWith(pid_t saver, int signal) {
-        kill(saver, signal);
-        int ws = 0;
-        bool ended = WaitFor([&] { return waitpid(saver, &ws, WNOHANG) == saver; }, 60000);
-        if (!ended) {
-            kill(saver, SIGKILL);
-            waitpid(saver, &ws, 0);
-        }
         Result r;
-        r.status = !ended ? -1 : WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+        r.status = EndWithSignal(saver, signal);
         r.err = ReadFile(box.Path("saver.err"));
         return r;
     }

@@ -19,6 +19,7 @@
 using launcher_test::ReadFile;
 using launcher_test::Result;
 using launcher_test::Sandbox;
+using launcher_test::EndWithSignal;
 using launcher_test::FindProgram;
 using launcher_test::PrivateX;
 using launcher_test::StillRunning;
@@ -212,16 +213,8 @@ TEST_F(LauncherWindow, SettingsDialogWithNoTimerEndsOnTheEndSignals) {
         pid_t settings = box.Start(box.Args({"--window", "/c"}, false), "settings");
         ASSERT_GT(settings, 0);
         ASSERT_TRUE(WaitFor([&] { return wm().Named("Zorbel").id != 0; })) << ReadFile(box.Path("settings.err"));
-        kill(settings, signal);
-        int ws = 0;
-        bool ended = WaitFor([&] { return waitpid(settings, &ws, WNOHANG) == settings; }, 30000);
-        if (!ended) {
-            kill(settings, SIGKILL);
-            waitpid(settings, &ws, 0);
-        }
-        ASSERT_TRUE(ended) << "the settings dialog did not end on the signal";
-        ASSERT_TRUE(WIFEXITED(ws)) << "ended by signal " << WTERMSIG(ws);
-        EXPECT_EQ(WEXITSTATUS(ws), 1) << ReadFile(box.Path("settings.err"));
+        // -1 when it did not end, 128 + the signal when that killed it.
+        EXPECT_EQ(EndWithSignal(settings, signal), 1) << ReadFile(box.Path("settings.err"));
     }
 }
 

@@ -133,4 +133,18 @@ inline void UseDisplay(Sandbox& box, const PrivateX& x) {
 // False once the process has ended; it is reaped then, so it is not waited for again.
 inline bool StillRunning(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
 
+// Sends the signal to a process started directly (so that it gets it once)
+// and waits a minute at most for its end: its exit status, 128 + the signal
+// that ended it, or -1 when it did not end and was killed.
+inline int EndWithSignal(pid_t pid, int signal) {
+    kill(pid, signal);
+    int ws = 0;
+    bool ended = WaitFor([&] { return waitpid(pid, &ws, WNOHANG) == pid; }, 60000);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &ws, 0);
+    }
+    return !ended ? -1 : WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+}
+
 }  // namespace launcher_test
