@@ -235,6 +235,10 @@ int Launch(int argc, char** argv) {
         window = true;
     } else if (opt.display == start::DisplayChoice::Auto && HaveDisplayEnvironment()) {
         window = display::OpenVideo(error);
+        // Said, or a saver started on a display that is gone (a stale
+        // $DISPLAY) would run on unseen with no word why.
+        if (!window)
+            Say("no display can be opened (" + error + "), so the run is headless");
     }
     // In a window session the virtual screen spans every display (their
     // bounding box), each showing its part; a screen of its own size

@@ -114,6 +114,17 @@ TEST(LauncherHeadless, TaskThatWaitsForNothingEndsWithAMessage) {
     EXPECT_NE(r.err.find("nothing more can happen"), std::string::npos) << r.err;
 }
 
+// A display named but not there: the run goes headless and says so, rather
+// than running on unseen without a word.
+TEST(LauncherHeadless, DisplayThatCannotBeOpenedIsNamedAndTheRunIsHeadless) {
+    Sandbox box;
+    box.SetEnv("DISPLAY", ":65000");
+    Result r = box.Run(box.Args({"--for", "500", "/s"}));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("no display can be opened"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("headless"), std::string::npos) << r.err;
+}
+
 TEST(LauncherHeadless, DesktopPictureCoversTheScreen) {
     Sandbox box;
     // 4x2: red on the left, blue on the right; on a 320x240 screen it is
