@@ -11,8 +11,6 @@
 #if __has_include(<X11/Xlib.h>)
 #include "display/xlib.h"
 
-#include <SDL_syswm.h>
-
 #include <cerrno>
 #include <poll.h>
 #define W16_EVENT_WAIT_X11 1
@@ -41,12 +39,8 @@ void EventWait::Attach(SDL_Window* window) {
     static Connection conn;
     if (attached_ || !window) return;
     attached_ = true;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    conn.x = LoadXLib();
-    conn.display = info.info.x11.display;
-    if (conn.x && conn.display) conn_ = &conn;
+    Window unused;
+    if (X11WindowOf(window, conn.x, conn.display, unused)) conn_ = &conn;
 }
 
 int EventWait::NextOnConnection(SDL_Event& ev, int timeoutMs) {
