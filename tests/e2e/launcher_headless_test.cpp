@@ -119,6 +119,7 @@ TEST(LauncherHeadless, TaskThatWaitsForNothingEndsWithAMessage) {
 TEST(LauncherHeadless, DisplayThatCannotBeOpenedIsNamedAndTheRunIsHeadless) {
     Sandbox box;
     box.SetEnv("DISPLAY", ":65000");
+    IgnoreSessionBusLeak(box);  // the failed try to open it loads the library
     Result r = box.Run(box.Args({"--for", "500", "/s"}));
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("no display can be opened"), std::string::npos) << r.err;

@@ -161,6 +161,15 @@ private:
     std::map<std::string, std::optional<std::string>> env_;
 };
 
+// Runs in `box` that open the display (or try to) load the session bus
+// library, which keeps a buffer for the life of the process; under the leak
+// checker that is not the saver's leak. Quietly: a test may expect nothing
+// on stderr.
+inline void IgnoreSessionBusLeak(Sandbox& box) {
+    WriteFile(box.Path("lsan.supp"), "leak:libdbus-1.so\n");
+    box.SetEnv("LSAN_OPTIONS", "suppressions=" + box.Path("lsan.supp") + ":print_suppressions=0");
+}
+
 inline int CountLines(const std::string& s) {
     int n = 0;
     for (char c : s)

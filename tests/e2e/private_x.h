@@ -123,11 +123,7 @@ bool WaitFor(Ready ready, int ms = 10000) {
 // processes need to run under the leak checker.
 inline void UseDisplay(Sandbox& box, const PrivateX& x) {
     box.SetEnv("DISPLAY", x.Display());
-    // The session bus library keeps a buffer for the life of the process;
-    // under the leak checker that is not the saver's leak.
-    WriteFile(box.Path("lsan.supp"), "leak:libdbus-1.so\n");
-    // Quietly: a test may expect nothing on stderr.
-    box.SetEnv("LSAN_OPTIONS", "suppressions=" + box.Path("lsan.supp") + ":print_suppressions=0");
+    IgnoreSessionBusLeak(box);
 }
 
 // False once the process has ended; it is reaped then, so it is not waited for again.
