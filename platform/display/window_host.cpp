@@ -364,6 +364,13 @@ bool WindowHost::Handle(const void* raw) {
     switch (ev.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        // On a desktop, SDL makes up a press for every key it finds down
+        // when one of its windows gets the focus, as when the system menu's
+        // window is shown over Alt+Space; the task would take that Alt as a
+        // new press and close the menu. Only presses that the keyboard sent
+        // are passed on; releases always are, so no key stays down.
+        if (ev.type == SDL_KEYDOWN && mode_ == Mode::Desktop && !std::exchange(keyPressed_, false))
+            return false;
         if (UINT vk = VirtualKey(ev.key.keysym.sym)) {
             sys::InjectKey(vk, ev.type == SDL_KEYDOWN);
             return true;
@@ -396,6 +403,7 @@ bool WindowHost::Handle(const void* raw) {
     case SDL_SYSWMEVENT:
         // Comes just before the mouse event SDL makes of the same message.
         haveRoot_ = PointerOnDesktop(ev.syswm.msg, rootX_, rootY_);
+        keyPressed_ = IsKeyPress(ev.syswm.msg);
         return false;
     default:
         // SDL_QUIT follows the window's close request, which was handled.

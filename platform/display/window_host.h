@@ -65,6 +65,7 @@ private:
     bool windowEvents_ = false;
     bool focusLeft_ = false;
     bool haveRoot_ = false;       // the desktop place of the next mouse event
+    bool keyPressed_ = false;     // the next key press comes from the keyboard
     int rootX_ = 0, rootY_ = 0;  // a view lost the focus in this round of events
     EventWait events_;
     bool focusLost_ = false;

@@ -73,6 +73,11 @@ bool PointerOnDesktop(const void* sysWmMsg, int& x, int& y) {
     }
 }
 
+bool IsKeyPress(const void* sysWmMsg) {
+    const auto* msg = static_cast<const SDL_SysWMmsg*>(sysWmMsg);
+    return msg && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == KeyPress;
+}
+
 bool RaiseQuietly(SDL_Window* window) {
     const XLib* x;
     Display* d;
@@ -135,6 +140,7 @@ bool GrabKeyboardAndPointer(SDL_Window* window, int tries, std::string& error) {
 
 void UseDefaultVisual() {}
 bool PointerOnDesktop(const void*, int&, int&) { return false; }
+bool IsKeyPress(const void*) { return true; }
 bool RaiseQuietly(SDL_Window*) { return false; }
 
 bool GrabKeyboardAndPointer(SDL_Window* window, int, std::string&) {

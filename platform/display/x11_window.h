@@ -16,6 +16,9 @@ void UseDefaultVisual();
 // The pointer's place on the desktop carried by a window-system message
 // (an SDL_SysWMmsg) of pointer motion or a button; false for others.
 bool PointerOnDesktop(const void* sysWmMsg, int& x, int& y);
+// Whether a window-system message is a key pressed on the keyboard (not
+// one that SDL makes up itself when a window gets the focus).
+bool IsKeyPress(const void* sysWmMsg);
 // Raises the window among its siblings without the _NET_ACTIVE_WINDOW
 // request that SDL_RaiseWindow sends with it; false on other systems.
 bool RaiseQuietly(SDL_Window* window);

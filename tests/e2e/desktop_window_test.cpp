@@ -226,6 +226,30 @@ TEST_F(DesktopWindows, CaptionDragMovesTheWindowAndTheSystemMenuIsUnmanagedOverI
     EXPECT_EQ(ReadFile(box.Path("windows/control.ini")), "");
 }
 
+// Alt+Space opens the system menu from the keyboard and it stays open,
+// though its window takes the focus when no window manager runs (SDL then
+// reports the keys still down as pressed anew); C in it is Close, which
+// cancels the settings.
+TEST_F(DesktopWindows, AltSpaceOpensTheSystemMenuAndItsCloseCancels) {
+    pid_t zorbel = Start({"--window", "/c"});
+    ASSERT_GT(zorbel, 0);
+    XClient::TopLevel config;
+    ASSERT_TRUE(WaitFor([&] { return (config = wm().Named("Zorbel")).id != 0; })) << ReadFile(box.Path("zorbel.err"));
+    ASSERT_TRUE(WaitFor([&] { return wm().Focused() == config.id; }));
+
+    Xdotool({"key", "alt+space"});
+    ASSERT_TRUE(WaitFor([&] {
+        auto all = wm().TopLevels();
+        return all.size() == 2 && all.back().overrideRedirect;
+    })) << "no menu window above the dialog";
+    // Were the menu closed, C would go to the dialog and the run go on
+    // until its time limit.
+    Xdotool({"key", "c"});
+    Result run = box.Wait(zorbel, "zorbel");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(ReadFile(box.Path("windows/control.ini")), "");
+}
+
 TEST_F(DesktopWindows, ProtectedSaverHoldsInputAndTakesThePasswordInsideItsWindow) {
     WriteFile(box.Path("windows/control.ini"), kProtected);
     pid_t zorbel = Start({"--window", "/s"});
