@@ -10,6 +10,7 @@
 // pixman converting the same indexed picture into x8r8g8b8.
 //
 // Sizes: the crawler sprite (162x65), 640x480 and 1920x1080.
+#include "row_copy.h"
 #include "win16.h"
 
 #include <benchmark/benchmark.h>
@@ -52,9 +53,7 @@ void BM_Memcpy(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     std::vector<std::uint32_t> src(static_cast<std::size_t>(w) * h, 0x123456), dst(src.size());
     for (auto _ : state) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(dst.data() + static_cast<std::size_t>(y) * w, src.data() + static_cast<std::size_t>(y) * w,
-                        static_cast<std::size_t>(w) * 4);
+        benchcopy::CopyRows(dst.data(), src.data(), w, h, benchcopy::MemcpyRow);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }
@@ -87,9 +86,7 @@ void BM_CopyLoop(benchmark::State& state) {
     std::vector<std::uint32_t> src(static_cast<std::size_t>(w) * h, 0x123456), dst(src.size());
     const auto copy = __builtin_cpu_supports("avx2") ? CopyRowAvx2 : CopyRow<16>;
     for (auto _ : state) {
-        for (int y = 0; y < h; ++y)
-            copy(dst.data() + static_cast<std::size_t>(y) * w, src.data() + static_cast<std::size_t>(y) * w,
-                 static_cast<std::size_t>(w));
+        benchcopy::CopyRows(dst.data(), src.data(), w, h, copy);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }

@@ -3,6 +3,7 @@
 // DT_WORDBREAK in the 8-point dialog font, glyphs already cached (as when a
 // dialog repaints), and measuring the same with DT_CALCRECT; next to memcpy
 // of the rectangle's pixels.
+#include "row_copy.h"
 #include "win16.h"
 
 #include <benchmark/benchmark.h>
@@ -76,9 +77,7 @@ void BM_Memcpy_LabelRect(benchmark::State& state) {
     const int w = dc.rc.right, h = dc.rc.bottom;
     std::vector<std::uint32_t> src(static_cast<std::size_t>(w) * h, 0xC0C0C0), dst(src.size());
     for (auto _ : state) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(dst.data() + static_cast<std::size_t>(y) * w, src.data() + static_cast<std::size_t>(y) * w,
-                        static_cast<std::size_t>(w) * 4);
+        benchcopy::CopyRows(dst.data(), src.data(), w, h, benchcopy::MemcpyRow);
         benchmark::DoNotOptimize(dst.data());
         benchmark::ClobberMemory();
     }

@@ -552,15 +552,6 @@ void WindowHost::CursorMoved(int, int) {}
 void WindowHost::EnsureViews() {}
 void WindowHost::OpenSaverViews(const sys::WindowInfo&) {}
 void WindowHost::SyncDesktopViews() {}
-namespace {
-
-bool SamePlace(const ViewPlace& a, const ViewPlace& b) {
-    return a.kind == b.kind && a.x == b.x && a.y == b.y && a.area.left == b.area.left && a.area.top == b.area.top &&
-           a.area.right == b.area.right && a.area.bottom == b.area.bottom;
-}
-
-}  // namespace
-
 bool WindowHost::DesktopPlace(const sys::WindowInfo&, ViewPlace&) const { return false; }
 void WindowHost::Show() {}
 bool WindowHost::Handle(const void*) { return false; }
