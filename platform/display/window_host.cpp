@@ -485,15 +485,27 @@ void WindowHost::HoldInput(int tries) {
     heldAt_ = Now();
 }
 
+namespace {
+
+// The fastest refresh rate among the displays SDL knows; 0 when none says.
+int FastestRefresh() {
+    int fastest = 0;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(i, &mode) == 0)
+            fastest = std::max(fastest, mode.refresh_rate);
+    }
+    return fastest;
+}
+
+}  // namespace
+
 void WindowHost::Idle() {
     EnsureViews();
     if (mode_ == Mode::Desktop)
         SyncDesktopViews();
     if (grabbed_ && Now() - heldAt_ >= 1000)
         HoldInput(1);
-    Show();
-    SDL_ShowCursor(sys::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
-    ShowCursorShape(sys::CursorShape());
     for (;;) {
         std::uint64_t now = Now();
         if (schedule_.PlayDue(now))
@@ -515,15 +527,36 @@ void WindowHost::Idle() {
             stop_(overdue);
         if (next <= now)
             return;
-        if (!views_.Empty())
+        // Ticks that fell due while we slept run one by one before anything
+        // is shown: the screen gets what they drew together, at the frame.
+        if (StepToOwedTick(next))
+            return;
+        now = Now();
+        Show();
+        SDL_ShowCursor(sys::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
+        ShowCursorShape(sys::CursorShape());
+        if (!views_.Empty()) {
             events_.Attach(static_cast<SDL_Window*>(views_.List().front()->presenter.NativeWindow()));
+            if (!paceKnown_) {
+                paceKnown_ = true;
+                pace_.SetRate(FastestRefresh());
+            }
+        }
+        // On the stepped clock the wait lasts until the display's frame at or
+        // after the due time; under the real clock (never stepped) until the
+        // due time itself.
+        std::uint64_t wake = next;
+        if (next != UINT64_MAX && GetClockMode() == ClockMode::Stepped)
+            wake = std::max(next, pace_.WakeFor(next));
         SDL_Event ev;
-        int timeout = next == UINT64_MAX ? -1 : static_cast<int>(std::min<std::uint64_t>(next - now, 60000));
+        int timeout = wake == UINT64_MAX ? -1 : static_cast<int>(std::min<std::uint64_t>(wake - now, 60000));
         int got = events_.Next(ev, timeout);
         if (got == 0)
-            return;  // the due time has come (or nearly: USER looks again)
+            continue;  // the due time has come (or nearly: looked at again)
         if (got < 0)
             stop_(std::string("the display went away: ") + SDL_GetError());
+        // Input is the task's at the time it came.
+        StepToOwedTick(UINT64_MAX);
         bool input = Handle(&ev);
         while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             input = Handle(&ev) || input;

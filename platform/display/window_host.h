@@ -1,5 +1,7 @@
-// window_host.h - runs a task on a real display, on the real clock. The
-// real windows (views, see views.h) appear when the task first waits. Saver
+// window_host.h - runs a task on a real display, on the stepped clock: it
+// wakes at the display's frames and runs the ticks owed then, one by one,
+// before it shows the screen (frame_pace.h). The real windows (views, see
+// views.h) appear when the task first waits. Saver
 // mode, when the task's first top-level window is topmost and covers the
 // screen: the screen full-screen on the display (on each display of a
 // list, when given), holding the keyboard and the pointer. Else every
@@ -9,6 +11,7 @@
 #pragma once
 
 #include "display/event_wait.h"
+#include "display/frame_pace.h"
 #include "display/headless_host.h"
 #include "display/views.h"
 
@@ -68,6 +71,8 @@ private:
     bool keyPressed_ = false;     // the next key press comes from the keyboard
     int rootX_ = 0, rootY_ = 0;  // a view lost the focus in this round of events
     EventWait events_;
+    FramePace pace_;
+    bool paceKnown_ = false;  // the displays' refresh rate was asked for
     bool focusLost_ = false;
     bool warpPending_ = false;
     bool returnedPending_ = false;

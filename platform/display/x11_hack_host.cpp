@@ -1,9 +1,11 @@
 // x11_hack_host.cpp - the task inside a window of the X11 screen-saver
 // daemon: what changed on the screen is put into that window with
-// XPutImage; the wait is a ppoll on the X connection with SIGTERM and
+// XPutImage, once a frame of the display (frame_pace.h); the wait is a ppoll on the X connection with SIGTERM and
 // SIGINT let through only there, so the end of the run the signal asks for
 // is seen at once and the task's own end runs as when the system ends it.
 #include "display/x11_hack_host.h"
+
+#include "display/frame_pace.h"
 
 #include "gdi/device.h"
 #include "kernel/core.h"
@@ -55,6 +57,7 @@ struct X11HackHost::State {
     bool gone = false;
     bool exposed = true;
     bool returnedPending = false;
+    FramePace pace;  // the daemon's display is taken to refresh at the usual rate
     sigset_t outsideWait{};  // the thread's mask before the host, less SIGTERM and SIGINT
     sigset_t before{};       // the thread's mask before the host, put back at its end
     bool masked = false;
@@ -185,14 +188,11 @@ void X11HackHost::BeginRun(Schedule& schedule, StopTask stop) {
 
 void X11HackHost::Idle() {
     State& s = *s_;
-    s.Present();
     for (;;) {
         std::uint64_t now = Now();
         if (s.schedule->PlayDue(now))
             return;
         s.TakeEvents();
-        if (s.exposed)
-            s.Present();
         // As in the window host: a queue that holds something the task's
         // loop does not take must not keep us from waiting, so it is looked
         // at only every other time in a row.
@@ -208,17 +208,26 @@ void X11HackHost::Idle() {
             s.stop(overdue);
         if (next <= now)
             return;
-        std::uint64_t ms = std::min<std::uint64_t>(next - now, 60000);
+        // As in the window host: the ticks owed run first, then the window
+        // gets what they drew, once a frame.
+        if (StepToOwedTick(next))
+            return;
+        now = Now();
+        s.Present();
+        std::uint64_t wake = next == UINT64_MAX ? next : std::max(next, s.pace.WakeFor(next));
+        std::uint64_t ms = std::min<std::uint64_t>(wake - now, 60000);
         timespec timeout{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
         pollfd fd{ConnectionNumber(s.dpy), POLLIN, 0};
         int got = ppoll(&fd, 1, &timeout, &s.outsideWait);
         if (got == 0)
-            return;  // the due time has come
+            continue;  // the due time has come
         if (got < 0 && errno != EINTR)
             s.stop(std::string("cannot wait for the X display: ") + std::strerror(errno));
         if (got > 0 && (fd.revents & (POLLHUP | POLLERR)))
             s.stop("the X display went away");
-        // A signal (the schedule sees the end asked for) or X events: look again.
+        // A signal (the schedule sees the end asked for) or X events: look
+        // again, at the wall clock's time.
+        StepToOwedTick(UINT64_MAX);
     }
 }
 

@@ -1,4 +1,5 @@
-// clock.cpp - the platform clock, virtual or real, and the timer resolution.
+// clock.cpp - the platform clock (virtual, real or stepped by the host) and
+// the timer resolution.
 #include "kernel/core.h"
 
 #include <atomic>
@@ -39,20 +40,34 @@ ClockMode GetClockMode() {
     return c.mode;
 }
 
-std::uint64_t Now() {
-    Clock& c = clk();
-    std::lock_guard guard(c.lock);
-    if (c.mode == ClockMode::Virtual) return c.virtualNow;
+namespace {
+
+std::uint64_t WallLocked(const Clock& c) {
     auto elapsed = std::chrono::steady_clock::now() - c.realStart;
     return c.startTicks +
            static_cast<std::uint64_t>(
                std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 
+}  // namespace
+
+std::uint64_t Now() {
+    Clock& c = clk();
+    std::lock_guard guard(c.lock);
+    if (c.mode == ClockMode::Real) return WallLocked(c);
+    return c.virtualNow;
+}
+
+std::uint64_t WallNow() {
+    Clock& c = clk();
+    std::lock_guard guard(c.lock);
+    return WallLocked(c);
+}
+
 void SetClock(std::uint64_t ms) {
     Clock& c = clk();
     std::lock_guard guard(c.lock);
-    if (c.mode == ClockMode::Virtual && ms > c.virtualNow) c.virtualNow = ms;
+    if (c.mode != ClockMode::Real && ms > c.virtualNow) c.virtualNow = ms;
 }
 
 void AdvanceClock(std::uint64_t ms) {

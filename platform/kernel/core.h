@@ -91,12 +91,21 @@ void ClearFaults();
 // Milliseconds since the platform started. Virtual: moves only through
 // AdvanceClock/SetClock (headless and under the test driver). Real: the
 // monotonic clock, offset so that it starts at the start tick count.
-enum class ClockMode { Virtual, Real };
+// Stepped: real time as a host on a display lets the task see it. It too
+// moves only through SetClock, which the host calls as it wakes: to each
+// owed tick's own due time in turn when several fell due while it slept, so
+// they run as on time, and to the wall clock's time once the task has
+// caught up. The host can then wake once per frame of the display rather
+// than once per tick.
+enum class ClockMode { Virtual, Real, Stepped };
 void SetClockMode(ClockMode mode, std::uint64_t startTicks);
 ClockMode GetClockMode();
 std::uint64_t Now();
-void SetClock(std::uint64_t ms);  // virtual only; never moves backwards
-void AdvanceClock(std::uint64_t ms);
+// The monotonic clock on the platform's scale (the start tick count at
+// SetClockMode), whatever the mode: what Now() is in the real mode.
+std::uint64_t WallNow();
+void SetClock(std::uint64_t ms);  // virtual and stepped only; never moves backwards
+void AdvanceClock(std::uint64_t ms);  // virtual only
 
 // Timer resolution (the system tick), default 55 ms.
 void SetTimerResolution(unsigned ms);

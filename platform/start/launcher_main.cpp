@@ -175,7 +175,7 @@ int RunHack(const start::LauncherOptions& opt, char** argv) {
     if (display::CaptureWindow(host->Window(), setup.width, setup.height, px))
         setup.desktop = std::move(px);
 
-    SetUpKernel(opt, ClockMode::Real);
+    SetUpKernel(opt, ClockMode::Stepped);
     std::string modulePath = opt.modulePath.empty() ? DefaultModulePath() : opt.modulePath;
     HINSTANCE hInstance = start::LoadTaskModule(modulePath, error);
     if (!hInstance)
@@ -297,7 +297,7 @@ int Launch(int argc, char** argv) {
             return Fail(kExitUsage, "--record: " + error);
     }
 
-    SetUpKernel(opt, window ? ClockMode::Real : ClockMode::Virtual);
+    SetUpKernel(opt, window ? ClockMode::Stepped : ClockMode::Virtual);
 
     std::string modulePath = opt.modulePath.empty() ? DefaultModulePath() : opt.modulePath;
     HINSTANCE hInstance = start::LoadTaskModule(modulePath, error);

@@ -67,10 +67,19 @@ void IdleHost() {
         PostQuitMessage(0);
         return;
     }
-    if (GetClockMode() == ClockMode::Virtual) {
+    switch (GetClockMode()) {
+    case ClockMode::Virtual:
         SetClock(due);
-    } else if (due > Now()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(due - Now()));
+        break;
+    case ClockMode::Real:
+        if (due > Now()) std::this_thread::sleep_for(std::chrono::milliseconds(due - Now()));
+        break;
+    case ClockMode::Stepped:
+        // Nobody else steps the clock: it goes to the due time when the
+        // wall clock gets there.
+        if (due > WallNow()) std::this_thread::sleep_for(std::chrono::milliseconds(due - WallNow()));
+        SetClock(due);
+        break;
     }
 }
 

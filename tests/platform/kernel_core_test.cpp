@@ -101,6 +101,19 @@ TEST_F(KernelTest, RealClockStartsAtTheStartTicks) {
     EXPECT_LT(Now(), 100000u);
 }
 
+TEST_F(KernelTest, SteppedClockMovesOnlyWhenSetAndNeverBack) {
+    SetClockMode(ClockMode::Stepped, 5000);
+    EXPECT_EQ(Now(), 5000u);
+    AdvanceClock(100);  // the host steps it, nothing else
+    EXPECT_EQ(Now(), 5000u);
+    SetClock(5030);
+    SetClock(5010);  // backwards: ignored
+    EXPECT_EQ(Now(), 5030u);
+    // The wall clock goes on whatever the task is shown.
+    EXPECT_GE(WallNow(), 5000u);
+    EXPECT_LT(WallNow(), 100000u);
+}
+
 TEST_F(KernelTest, TimerResolutionAndReset) {
     EXPECT_EQ(GetTimerResolution(), 55u);
     SetTimerResolution(10);

@@ -1,0 +1,42 @@
+// frame_pace.cpp - waking at the display's frames on the stepped clock.
+#include "display/frame_pace.h"
+
+#include "kernel/core.h"
+
+#include <algorithm>
+
+namespace w16::display {
+
+namespace {
+
+// Further behind than this, the missed ticks are dropped rather than run.
+constexpr std::uint64_t kMostOwedMs = 250;
+
+}  // namespace
+
+void FramePace::SetRate(int hz) { hz_ = hz > 0 ? std::min(hz, 1000) : kDefaultFrameRate; }
+
+std::uint64_t FramePace::WakeFor(std::uint64_t due) const {
+    // Frame k starts at k * 1000 / hz ms exactly (a 60 Hz frame is 16.67 ms,
+    // and the frames do not drift); the host can wake only on whole ms, so
+    // a frame's wake-up is its start rounded up, and the frame wanted is
+    // the first whose wake-up is not before `due`.
+    if (due == 0) return 0;
+    const std::uint64_t hz = static_cast<std::uint64_t>(hz_);
+    const std::uint64_t frame = (due - 1) * hz / 1000 + 1;
+    return (frame * 1000 + hz - 1) / hz;
+}
+
+bool StepToOwedTick(std::uint64_t next) { return StepToOwedTick(next, WallNow()); }
+
+bool StepToOwedTick(std::uint64_t next, std::uint64_t wall) {
+    if (GetClockMode() != ClockMode::Stepped) return false;
+    if (next <= wall && wall - next <= kMostOwedMs) {
+        SetClock(next);
+        return true;
+    }
+    SetClock(wall);
+    return next <= wall;
+}
+
+}  // namespace w16::display

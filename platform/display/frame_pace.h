@@ -1,0 +1,43 @@
+// frame_pace.h - when a host on a display wakes: at the display's frames
+// rather than at every tick. A tick that falls due between two frames
+// cannot be seen before the next frame anyway; there the ticks owed run one
+// after another, each at its own due time on the stepped clock, and what
+// they drew is sent to the display once. The task sees every tick at its
+// time, as before; the host and the X server wake once a frame.
+#pragma once
+
+#include <cstdint>
+
+namespace w16::display {
+
+// Used when the display does not say its refresh rate.
+constexpr int kDefaultFrameRate = 60;
+
+class FramePace {
+public:
+    // `hz`: the display's refresh rate; 0 or less when it is not known.
+    explicit FramePace(int hz = 0) { SetRate(hz); }
+    void SetRate(int hz);
+    int Rate() const { return hz_; }
+    // The platform time (ms, on WallNow's scale) of the first frame at or
+    // after `due`; frames fall on whole multiples of the frame's length.
+    std::uint64_t WakeFor(std::uint64_t due) const;
+
+private:
+    int hz_ = kDefaultFrameRate;
+};
+
+// For a host whose task has nothing to do before `next` (its next timer
+// tick or planned event): on the stepped clock, when `next` is already
+// past by the wall clock, steps the clock to it and says true, so the task
+// runs that tick now; otherwise sets the clock to the wall clock's time
+// and says false, and the host shows the screen and waits. A task that is
+// far behind (the machine slept, or a tick took long) is not made to run
+// every tick it missed: the clock goes to the wall clock's time and the
+// timers remember one tick each, as they do for a busy task. Under any
+// other clock it does nothing and says false.
+bool StepToOwedTick(std::uint64_t next);
+// The same with the wall clock's time given.
+bool StepToOwedTick(std::uint64_t next, std::uint64_t wall);
+
+}  // namespace w16::display
