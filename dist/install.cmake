@@ -64,6 +64,11 @@ if(NOT ZORBEL_FUZZ)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/bin)
   # Fonts are found through fontconfig at run time, so no library names them.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+  # SDL is loaded when a window is first asked for, not linked, so
+  # dpkg-shlibdeps does not see it: the version built against.
+  if(SDL2_FOUND)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsdl2-2.0-0 (>= ${SDL2_VERSION})")
+  endif()
   # zorbel --idle loads the X screen-saver extension's library at run time.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libxss1")
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver")

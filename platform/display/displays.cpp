@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef W16_HAVE_SDL2
 #include <SDL.h>
@@ -88,7 +89,7 @@ std::vector<DisplayArea> ListDisplays() {
     std::vector<DisplayArea> list;
 #ifdef W16_HAVE_SDL2
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && SDL_strcmp(driver, "x11") == 0)
+    if (driver && std::strcmp(driver, "x11") == 0)
         list = XineramaDisplays();
     if (list.empty())
         for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {

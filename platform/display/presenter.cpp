@@ -5,6 +5,9 @@
 #include "display/x11_window.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
 
 #ifdef W16_HAVE_SDL2
 #include <SDL.h>
@@ -44,9 +47,9 @@ bool OpenVideo(std::string& error) {
     // Without a display SDL falls back to drivers that show nothing; those
     // count only when asked for by name (benchmarks do).
     const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    bool blind = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
-    if (blind && !(asked && SDL_strcasecmp(asked, driver) == 0)) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    bool blind = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+    if (blind && !(asked && strcasecmp(asked, driver) == 0)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
         error = "no display to show a window on";

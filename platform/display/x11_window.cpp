@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <cstring>
+
 #if __has_include(<X11/Xlib.h>)
 #include "display/xlib.h"
 
@@ -42,13 +45,13 @@ const char* GrabRefusal(int status) {
 void UseDefaultVisual() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const XLib* x = LoadXLib();
-    if (!x || !driver || SDL_strcmp(driver, "x11") != 0)
+    if (!x || !driver || std::strcmp(driver, "x11") != 0)
         return;
     Display* d = x->openDisplay(nullptr);
     if (!d)
         return;
     char id[32];
-    SDL_snprintf(id, sizeof id, "0x%lx", DefaultVisual(d, DefaultScreen(d))->visualid);
+    std::snprintf(id, sizeof id, "0x%lx", DefaultVisual(d, DefaultScreen(d))->visualid);
     x->closeDisplay(d);
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
 }

@@ -126,6 +126,17 @@ TEST(LauncherHeadless, DisplayThatCannotBeOpenedIsNamedAndTheRunIsHeadless) {
     EXPECT_NE(r.err.find("headless"), std::string::npos) << r.err;
 }
 
+// The window system's library and the sixty it brings are loaded only when
+// a window is asked for: a headless run starts without them.
+TEST(LauncherHeadless, RunLoadsNoWindowLibrary) {
+    Sandbox box;
+    box.SetEnv("LD_DEBUG", "files");
+    Result r = box.Run(box.Args({"--headless", "--for", "100", "/s"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.err.find("libwin16.so"), std::string::npos) << "the loader's report is missing";
+    EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << "a headless run loaded SDL";
+}
+
 TEST(LauncherHeadless, DesktopPictureCoversTheScreen) {
     Sandbox box;
     // 4x2: red on the left, blue on the right; on a 320x240 screen it is
