@@ -69,6 +69,7 @@ W16_SDL_CALL(SDL_bool, SDL_SetHint, (const char* name, const char* value), (name
 W16_SDL_CALL(const char*, SDL_GetCurrentVideoDriver, (void), ())
 W16_SDL_CALL(int, SDL_GetNumVideoDisplays, (void), ())
 W16_SDL_CALL(int, SDL_GetDisplayBounds, (int displayIndex, SDL_Rect* rect), (displayIndex, rect))
+W16_SDL_CALL(int, SDL_GetCurrentDisplayMode, (int displayIndex, SDL_DisplayMode* mode), (displayIndex, mode))
 W16_SDL_CALL(void, SDL_Delay, (Uint32 ms), (ms))
 W16_SDL_CALL(Uint64, SDL_GetTicks64, (void), ())
 
