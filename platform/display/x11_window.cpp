@@ -11,6 +11,7 @@
 #include "display/xlib.h"
 
 #include <SDL_syswm.h>
+#include <X11/Xresource.h>
 #define W16_HAVE_XLIB 1
 #endif
 
@@ -41,6 +42,20 @@ const char* GrabRefusal(int status) {
 }
 
 }  // namespace
+
+}  // namespace w16::display
+
+// SDL's X11 driver opens an X input method when it starts, with no hint or
+// call to say it is not wanted: Xlib then reads and parses the locale's
+// whole Compose table (a fifth of a window session's start, about 20 ms of
+// CPU). The platform takes key presses and makes its own characters from
+// them; it never asks SDL for composed text. So the program has no input
+// method to offer: this definition, exported from the program (see the
+// hosts' link options), is the one SDL's call binds to. SDL then reads keys
+// without one, as on a server where none can be opened.
+extern "C" XIM XOpenIM(Display*, XrmDatabase, char*, char*) { return nullptr; }
+
+namespace w16::display {
 
 void UseDefaultVisual() {
     const char* driver = SDL_GetCurrentVideoDriver();
