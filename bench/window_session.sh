@@ -14,6 +14,10 @@
 #   peak memory the program's peak resident size
 #   first frame from the start of the program until its first full frame
 #               reached the screen (bin/first_frame_probe, through DAMAGE)
+# Beside them, bin/wake_probe: a program that does nothing but wake 100
+# times a second (as a 10 ms tick does) and 60 times (once a frame, as the
+# window does), its own CPU share: what this machine charges for waking
+# before anything is drawn.
 # The peers come from the Debian package that holds them, installed here
 # when missing (through sudo when not root), as scripts/deps.sh installs
 # what the tests need. BIN (default build/bin) says where Zorbel is built.
@@ -37,7 +41,7 @@ if ((${#need[@]})); then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
 fi
-for f in zorbel zorbel.scr first_frame_probe; do
+for f in zorbel zorbel.scr first_frame_probe wake_probe; do
   [[ -x "$BIN/$f" || -f "$BIN/$f" ]] || { echo "window_session.sh: $BIN/$f is not built" >&2; exit 1; }
 done
 
@@ -78,6 +82,9 @@ for _ in $(seq "$RUNS"); do
   for p in "${PEERS[@]}"; do
     measure "$p" "$SECS" - timeout -s TERM "$SECS" "$PEER_DIR/$p" -root
   done
+  for hz in 100 60; do
+    "$BIN/wake_probe" "$SECS" "$hz" | awk '/^cpu_share/ {sub("%", "", $2); print $2, "-", "-", "-"}' >>"$WORK/wake$hz"
+  done
 done
 
 # median NAME COLUMN
@@ -85,16 +92,16 @@ median() {
   cut -d' ' -f"$2" "$WORK/$1" | sort -g | awk '{v[NR] = $1} END {print (NR ? v[int((NR + 1) / 2)] : "-")}'
 }
 
-cols=(headless paced window "${PEERS[@]}")
-printf '| What | Headless | Headless, paced | In a window | %s |\n' "$(IFS='|'; echo "${PEERS[*]}" | sed 's/|/ | /g')"
-printf '|---|---|---|---|%s\n' "$(printf -- '---|%.0s' "${PEERS[@]}")"
+cols=(headless paced window wake100 wake60 "${PEERS[@]}")
+printf '| What | Headless | Headless, paced | In a window | Waking alone, 100 Hz | Waking alone, 60 Hz | %s |\n' "$(IFS='|'; echo "${PEERS[*]}" | sed 's/|/ | /g')"
+printf '|---|---|---|---|---|---|%s\n' "$(printf -- '---|%.0s' "${PEERS[@]}")"
 row() {
   local label=$1 col=$2 unit=$3
   local line="| $label"
   for c in "${cols[@]}"; do
     local v
     v=$(median "$c" "$col")
-    [[ ($c == headless || $c == paced) && $col == 2 ]] && v=-
+    [[ ($c == headless || $c == paced || $c == wake*) && $col == 2 ]] && v=-
     [[ $v == - ]] && line+=" | -" || line+=" | $v$unit"
   done
   echo "$line |"

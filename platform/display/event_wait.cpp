@@ -65,7 +65,11 @@ int EventWait::NextOnConnection(SDL_Event& ev, int timeoutMs) {
         // acts on it. Caught at the latest by the next pump, when the signal
         // came before the poll below started.
         if (timeoutMs < 0 && EndOfRunRequested()) return 0;
-        Uint64 waitUntil = std::min(nextPump_, deadline);
+        // With a deadline the pump waits for it, even a little past its
+        // time: a wake-up of its own would cost more than SDL's late focus
+        // news is worth. Without one (a dialog waiting for input alone) the
+        // wait ends for the pump.
+        Uint64 waitUntil = deadline != UINT64_MAX && deadline - now <= kPumpEveryMs ? deadline : std::min(nextPump_, deadline);
         pollfd p{x.connectionNumber(d), POLLIN, 0};
         int got = poll(&p, 1, static_cast<int>(waitUntil - now));
         if (got == 0 && waitUntil == deadline) return 0;
