@@ -13,7 +13,11 @@ namespace w16::gdi {
 namespace {
 
 struct Table {
-    std::map<WORD, std::unique_ptr<Object>> objects;
+    // What is live, in no order (each object knows its place), and the DCs
+    // among them: the checks of what is selected where look at DCs only, so
+    // a select or a delete touches a few DCs rather than every object.
+    std::vector<std::unique_ptr<Object>> objects;
+    std::vector<DC*> dcs;
     // Every drawing call looks up its DC and what is selected; a plain
     // array by handle keeps that cheap.
     std::vector<Object*> byHandle = std::vector<Object*>(0x10000, nullptr);
@@ -27,23 +31,32 @@ Table& ObjectTable() {
     return t;
 }
 
-std::string SelectedIn(HandleKind kind, WORD h) {
+bool Holds(const DCState& st, WORD h) {
+    return st.bitmap == h || st.brush == h || st.pen == h || st.palette == h || st.font == h;
+}
+
+// The DCs that have `h` selected, lowest handle first.
+std::vector<WORD> DCsHolding(WORD h) {
+    std::vector<WORD> out;
+    for (const DC* dc : ObjectTable().dcs)
+        if (Holds(dc->st, h)) out.push_back(dc->handle);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::string SelectedIn(WORD h) {
     std::string where;
-    for (const auto& [dh, obj] : ObjectTable().objects) {
-        if (obj->kind != HandleKind::DC) continue;
-        const auto& st = static_cast<const DC&>(*obj).st;
-        bool in = false;
-        switch (kind) {
-        case HandleKind::Bitmap: in = st.bitmap == h; break;
-        case HandleKind::Brush: in = st.brush == h; break;
-        case HandleKind::Pen: in = st.pen == h; break;
-        case HandleKind::Palette: in = st.palette == h; break;
-        case HandleKind::Font: in = st.font == h; break;
-        default: break;
-        }
-        if (in) where += (where.empty() ? ", selected into DC " : ", ") + HandleText(dh);
-    }
+    for (WORD dh : DCsHolding(h)) where += (where.empty() ? ", selected into DC " : ", ") + HandleText(dh);
     return where;
+}
+
+// The live objects in the order of their handles.
+std::vector<const Object*> ByHandleOrder() {
+    std::vector<const Object*> out;
+    out.reserve(ObjectTable().objects.size());
+    for (const auto& obj : ObjectTable().objects) out.push_back(obj.get());
+    std::sort(out.begin(), out.end(), [](const Object* a, const Object* b) { return a->handle < b->handle; });
+    return out;
 }
 
 }  // namespace
@@ -51,8 +64,9 @@ std::string SelectedIn(HandleKind kind, WORD h) {
 // The table of parts lists and resets GDI through these two.
 void ListLiveObjects(std::vector<LiveResource>& out) {
     char buf[96];
-    for (const auto& [h, obj] : ObjectTable().objects) {
+    for (const Object* obj : ByHandleOrder()) {
         if (obj->stock || obj->kind == HandleKind::Icon) continue;
+        const WORD h = obj->handle;
         LiveResource r;
         r.handle = h;
         switch (obj->kind) {
@@ -101,15 +115,16 @@ void ListLiveObjects(std::vector<LiveResource>& out) {
             r.kind = "gdi object";
             break;
         }
-        r.detail += SelectedIn(obj->kind, h);
+        r.detail += SelectedIn(h);
         out.push_back(std::move(r));
     }
 }
 
 void ResetGdi() {
     Table& t = ObjectTable();
-    for (const auto& [h, obj] : t.objects) FreeHandle(h);
+    for (const auto& obj : t.objects) FreeHandle(obj->handle);
     t.objects.clear();
+    t.dcs.clear();
     std::fill(t.byHandle.begin(), t.byHandle.end(), nullptr);
     std::memset(t.stock, 0, sizeof t.stock);
     t.defaultBitmap = 0;
@@ -191,22 +206,30 @@ WORD AddObject(std::unique_ptr<Object> obj) {
             FreeHandle(h);
             continue;
         }
+        obj->handle = h;
+        obj->place = t.objects.size();
         t.byHandle[h] = obj.get();
-        t.objects.emplace(h, std::move(obj));
+        if (obj->kind == HandleKind::DC) t.dcs.push_back(static_cast<DC*>(obj.get()));
+        t.objects.push_back(std::move(obj));
         return h;
     }
 }
 
 void RemoveObject(WORD h) {
-    auto& objs = ObjectTable().objects;
-    auto it = objs.find(h);
-    if (it == objs.end()) return;
+    Table& t = ObjectTable();
+    Object* obj = t.byHandle[h];
+    if (!obj) return;
     FreeHandle(h);
-    ObjectTable().byHandle[h] = nullptr;
-    objs.erase(it);
+    t.byHandle[h] = nullptr;
+    if (obj->kind == HandleKind::DC) std::erase(t.dcs, static_cast<DC*>(obj));
+    // The last object takes the removed one's place.
+    const std::size_t at = obj->place;
+    if (at + 1 != t.objects.size()) {
+        std::swap(t.objects[at], t.objects.back());
+        t.objects[at]->place = at;
+    }
+    t.objects.pop_back();
 }
-
-const std::map<WORD, std::unique_ptr<Object>>& AllObjects() { return ObjectTable().objects; }
 
 Object* FindObject(WORD h) { return ObjectTable().byHandle[h]; }
 
@@ -229,9 +252,8 @@ HBITMAP DefaultBitmap() {
 }
 
 bool IsStockObject(HGDIOBJ h) {
-    auto& objs = ObjectTable().objects;
-    auto it = objs.find(h);
-    return it != objs.end() && it->second->stock;
+    const Object* obj = FindObject(h);
+    return obj && obj->stock;
 }
 
 BrushColor ResolveBrush(HBRUSH h) {
@@ -290,8 +312,8 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
         // A bitmap lives in one memory DC at a time; the shared default
         // bitmap of new memory DCs is the exception.
         if (!bm->stock) {
-            for (const auto& [oh, obj] : AllObjects())
-                if (obj->kind == HandleKind::DC && static_cast<DC&>(*obj).st.bitmap == h) return 0;
+            for (const DC* other : ObjectTable().dcs)
+                if (other->st.bitmap == h) return 0;
         }
         return std::exchange(st.bitmap, h);
     }
@@ -301,26 +323,21 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h) {
 }
 
 BOOL WINAPI DeleteObject(HGDIOBJ h) {
-    auto& objs = AllObjects();
-    auto it = objs.find(h);
-    if (it == objs.end()) return FALSE;
-    Object& obj = *it->second;
-    if (obj.stock) return FALSE;  // stock objects are never deleted
-    switch (obj.kind) {
+    const Object* obj = FindObject(h);
+    if (!obj) return FALSE;
+    if (obj->stock) return FALSE;  // stock objects are never deleted
+    switch (obj->kind) {
     case HandleKind::Bitmap: case HandleKind::Brush: case HandleKind::Pen:
     case HandleKind::Palette: case HandleKind::Font:
         break;
     default:
         return FALSE;  // DCs go through DeleteDC, icons are the platform's
     }
-    for (const auto& [dh, o] : objs) {
-        if (o->kind != HandleKind::DC) continue;
-        const DCState& st = static_cast<DC&>(*o).st;
-        if (st.bitmap == h || st.brush == h || st.pen == h || st.palette == h || st.font == h) {
-            ReportMisuse(std::string("DeleteObject: ") + HandleKindName(obj.kind) + " " + HandleText(h) +
-                         " is still selected into DC " + HandleText(dh));
-            return FALSE;
-        }
+    for (const DC* dc : ObjectTable().dcs) {
+        if (!Holds(dc->st, h)) continue;
+        ReportMisuse(std::string("DeleteObject: ") + HandleKindName(obj->kind) + " " + HandleText(h) +
+                     " is still selected into DC " + HandleText(DCsHolding(h).front()));
+        return FALSE;
     }
     RemoveObject(h);
     return TRUE;

@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +19,8 @@ struct Object {
     virtual ~Object() = default;
     HandleKind kind;
     bool stock = false;
+    WORD handle = 0;        // set by AddObject
+    std::size_t place = 0;  // the object table's own index of it
 };
 
 struct Bitmap : Object {
@@ -105,7 +106,6 @@ void ResetGdi();
 // Hands out a handle for a new object; 0 when the handle space is full.
 WORD AddObject(std::unique_ptr<Object> obj);
 void RemoveObject(WORD h);
-const std::map<WORD, std::unique_ptr<Object>>& AllObjects();
 
 Object* FindObject(WORD h);  // any GDI object, else null
 DC* FindDC(HDC h);
