@@ -5,10 +5,11 @@
 #include "kernel/internal.h"
 
 #include <cstring>
-#include <map>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <new>
+#include <vector>
 
 namespace w16 {
 namespace {
@@ -24,13 +25,15 @@ struct Block {
     UINT flags = 0;
     DWORD size = 0;
     unsigned locks = 0;
+    std::size_t place = 0;  // index in Heap::blocks
     std::unique_ptr<std::uint8_t[]> bytes;
 };
 
+// The live blocks in no order; a handle finds its block through the handle
+// table, so a lock or an unlock touches the block and one slot, not a tree.
 struct Heap {
     std::recursive_mutex lock;
-    std::map<HGLOBAL, std::unique_ptr<Block>> blocks;
-    std::map<std::uintptr_t, Block*> byAddress;  // start address to block
+    std::vector<std::unique_ptr<Block>> blocks;
 };
 
 Heap& heap() {
@@ -48,16 +51,22 @@ std::unique_ptr<std::uint8_t[]> NewBytes(DWORD size) {
     }
 }
 
-Block* Find(Heap& h, HGLOBAL handle) {
-    if (!handle) return nullptr;
-    auto it = h.blocks.find(handle);
-    return it == h.blocks.end() ? nullptr : it->second.get();
+Block* Find(HGLOBAL handle) { return Lookup<Block>(handle, HandleKind::Global); }
+
+// Takes the block out of the heap; the last block takes its place.
+void Remove(Heap& h, Block* b) {
+    const std::size_t at = b->place;
+    if (at + 1 != h.blocks.size()) {
+        std::swap(h.blocks[at], h.blocks.back());
+        h.blocks[at]->place = at;
+    }
+    h.blocks.pop_back();
 }
 
 // The live block a call was given; a handle that is none is the caller's
 // fault, reported under the call's name.
-Block* LiveBlock(Heap& h, HGLOBAL hglb, const char* call) {
-    Block* b = Find(h, hglb);
+Block* LiveBlock(HGLOBAL hglb, const char* call) {
+    Block* b = Find(hglb);
     if (!b && hglb)
         ReportMisuse(std::string(call) + " of a handle that is not a live block (" + HandleText(hglb) + ")");
     return b;
@@ -70,8 +79,11 @@ namespace detail {
 void ListGlobalBlocks(std::vector<LiveResource>& out) {
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    for (auto& [handle, b] : h.blocks) {
-        out.push_back({"global", handle,
+    std::vector<const Block*> live;
+    for (const auto& b : h.blocks) live.push_back(b.get());
+    std::sort(live.begin(), live.end(), [](const Block* a, const Block* b) { return a->handle < b->handle; });
+    for (const Block* b : live) {
+        out.push_back({"global", b->handle,
                        "size " + std::to_string(b->size) + ", locks " + std::to_string(b->locks) +
                            ((b->flags & GMEM_MOVEABLE) ? ", movable" : ", fixed")});
     }
@@ -80,9 +92,8 @@ void ListGlobalBlocks(std::vector<LiveResource>& out) {
 void ResetGlobalBlocks() {
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    for (auto& [handle, b] : h.blocks) FreeHandle(handle);
+    for (const auto& b : h.blocks) FreeHandle(b->handle);
     h.blocks.clear();
-    h.byAddress.clear();
 }
 
 }  // namespace detail
@@ -103,15 +114,15 @@ HGLOBAL WINAPI GlobalAlloc(UINT fuAlloc, DWORD cbAlloc) {
     HGLOBAL handle = AllocHandle(HandleKind::Global, b.get());
     if (!handle) return 0;
     b->handle = handle;
-    h.byAddress[reinterpret_cast<std::uintptr_t>(b->bytes.get())] = b.get();
-    h.blocks.emplace(handle, std::move(b));
+    b->place = h.blocks.size();
+    h.blocks.push_back(std::move(b));
     return handle;
 }
 
 HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hglb, DWORD cbNewSize, UINT fuAlloc) {
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    Block* b = LiveBlock(h, hglb, "GlobalReAlloc");
+    Block* b = LiveBlock(hglb, "GlobalReAlloc");
     if (!b) return 0;
     if (fuAlloc & GMEM_MODIFY) {
         // Changes the block's attributes only.
@@ -126,10 +137,8 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hglb, DWORD cbNewSize, UINT fuAlloc) {
     DWORD keep = b->size < cbNewSize ? b->size : cbNewSize;
     if (keep) std::memcpy(bytes.get(), b->bytes.get(), keep);
     if (cbNewSize > keep) std::memset(bytes.get() + keep, (fuAlloc & GMEM_ZEROINIT) ? 0 : kFreshByte, cbNewSize - keep);
-    h.byAddress.erase(reinterpret_cast<std::uintptr_t>(b->bytes.get()));
     b->bytes = std::move(bytes);
     b->size = cbNewSize;
-    h.byAddress[reinterpret_cast<std::uintptr_t>(b->bytes.get())] = b;
     return hglb;
 }
 
@@ -137,16 +146,15 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hglb) {
     if (!hglb) return 0;
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    Block* b = LiveBlock(h, hglb, "GlobalFree");
+    Block* b = LiveBlock(hglb, "GlobalFree");
     if (!b) return hglb;
     // Freed anyway, as the classic platform does, but it is the caller's fault.
     if (b->locks > 0) {
         ReportMisuse("GlobalFree of block " + HandleText(hglb) + " while it is locked " + std::to_string(b->locks) +
                      " time(s)");
     }
-    h.byAddress.erase(reinterpret_cast<std::uintptr_t>(b->bytes.get()));
     FreeHandle(hglb);
-    h.blocks.erase(hglb);
+    Remove(h, b);
     return 0;
 }
 
@@ -154,7 +162,7 @@ void FAR* WINAPI GlobalLock(HGLOBAL hglb) {
     if (!hglb) return nullptr;
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    Block* b = LiveBlock(h, hglb, "GlobalLock");
+    Block* b = LiveBlock(hglb, "GlobalLock");
     if (!b) return nullptr;
     ++b->locks;
     return b->bytes.get();
@@ -164,7 +172,7 @@ BOOL WINAPI GlobalUnlock(HGLOBAL hglb) {
     if (!hglb) return FALSE;
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    Block* b = LiveBlock(h, hglb, "GlobalUnlock");
+    Block* b = LiveBlock(hglb, "GlobalUnlock");
     if (!b) return FALSE;
     if (b->locks == 0) {
         ReportMisuse("GlobalUnlock of block " + HandleText(hglb) + ", which is not locked");
@@ -177,27 +185,29 @@ BOOL WINAPI GlobalUnlock(HGLOBAL hglb) {
 DWORD WINAPI GlobalSize(HGLOBAL hglb) {
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    Block* b = Find(h, hglb);
+    Block* b = Find(hglb);
     return b ? b->size : 0;
 }
 
 HGLOBAL WINAPI GlobalHandle(const void FAR* lpMem) {
     if (!lpMem) return 0;
+    // Rare (a module finds its own block at its end): a walk of the live
+    // blocks costs less than an index kept on every allocation.
     auto addr = reinterpret_cast<std::uintptr_t>(lpMem);
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    auto it = h.byAddress.upper_bound(addr);
-    if (it == h.byAddress.begin()) return 0;
-    --it;
-    Block* b = it->second;
-    DWORD extent = b->size ? b->size : 1;
-    return addr - it->first < extent ? b->handle : 0;
+    for (const auto& b : h.blocks) {
+        auto start = reinterpret_cast<std::uintptr_t>(b->bytes.get());
+        DWORD extent = b->size ? b->size : 1;
+        if (addr >= start && addr - start < extent) return b->handle;
+    }
+    return 0;
 }
 
 UINT WINAPI GlobalFlags(HGLOBAL hglb) {
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    Block* b = Find(h, hglb);
+    Block* b = Find(hglb);
     if (!b) return 0;
     unsigned locks = b->locks > 0xFF ? 0xFF : b->locks;
     return static_cast<UINT>(locks | (b->flags & GMEM_DISCARDABLE));
