@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -48,6 +49,18 @@ void Say(const std::string& message) {
 int Fail(int status, const std::string& message) {
     Say(message);
     return status;
+}
+
+// Blocks up to a screen's size come and go all through a run: a crawler's
+// respawn makes and frees a work surface of up to the whole screen. Left to
+// the C library's defaults, each of them is mapped afresh and every page of
+// it faulted in and zeroed by the kernel each time; kept in the heap, the
+// same memory serves the next one. Larger blocks (a 4K screen) are still
+// mapped.
+void KeepScreenSizedBlocksInHeap() {
+    constexpr int kLargestHeapBlock = 32 * 1024 * 1024;  // the C library's ceiling for this setting
+    mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
+    mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
 }
 
 // SIGTERM and SIGINT end the run as --for does, so a recording is finished
@@ -364,6 +377,7 @@ int Launch(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    KeepScreenSizedBlocksInHeap();
     try {
         return Launch(argc, argv);
     } catch (const std::bad_alloc&) {
