@@ -50,18 +50,31 @@ bool Native(const XImage& im) {
            im.green_mask == 0xFF00 && im.blue_mask == 0xFF;
 }
 
+// One row of such pixels, less the unused byte. Eight pixels a step, of a
+// fixed count, so that the compiler makes vector code of it: a pixel at a
+// time, reading the desktop took 3 ms at 1920x1080.
+void TakeNativeRow(const char* row, std::uint32_t* to, int width) {
+    constexpr int kStep = 8;
+    int x = 0;
+    for (; x + kStep <= width; x += kStep) {
+        std::uint32_t v[kStep];
+        std::memcpy(v, row + 4 * static_cast<std::size_t>(x), sizeof v);
+        for (int i = 0; i < kStep; ++i)
+            to[x + i] = v[i] & 0xFFFFFF;
+    }
+    for (; x < width; ++x) {
+        std::uint32_t v;
+        std::memcpy(&v, row + 4 * static_cast<std::size_t>(x), 4);
+        to[x] = v & 0xFFFFFF;
+    }
+}
+
 // `stride`: pixels from one row of `out` to the next.
 void ConvertBand(XImage& im, int rows, int width, std::uint32_t* out, std::size_t stride) {
     if (Native(im)) {
-        for (int r = 0; r < rows; ++r) {
-            const char* row = im.data + static_cast<std::size_t>(r) * im.bytes_per_line;
-            std::uint32_t* to = out + static_cast<std::size_t>(r) * stride;
-            for (int x = 0; x < width; ++x) {
-                std::uint32_t v;
-                std::memcpy(&v, row + 4 * static_cast<std::size_t>(x), 4);
-                to[x] = v & 0xFFFFFF;
-            }
-        }
+        for (int r = 0; r < rows; ++r)
+            TakeNativeRow(im.data + static_cast<std::size_t>(r) * im.bytes_per_line,
+                          out + static_cast<std::size_t>(r) * stride, width);
         return;
     }
     const Channel red(im.red_mask), green(im.green_mask), blue(im.blue_mask);
