@@ -1,4 +1,4 @@
-// copy.cpp - row copies at the machine's best copy speed whatever the
+// copy.cpp - row copies and fills at the machine's best speed whatever the
 // alignment or the length. The C library's memcpy copies rows of more than
 // about 2 KB with `rep movsb`, which on many x86-64 machines runs several
 // times slower when the two ends do not share an alignment, and the
@@ -56,28 +56,103 @@ inline void CopyLoop(std::uint32_t* d, const std::uint32_t* s, std::size_t n) {
     if (i < n) CopyVec<kBytes>(d + n - kLanes, s + n - kLanes);
 }
 
+// A fill in vector stores, as the copy: the compiler leaves std::fill of
+// pixels to a loop of one store per pixel, which at a screen's size (the
+// first erase of a full-screen window, the bits under it put back) is
+// several times slower than memory. The last vector may overlap the one
+// before it.
+typedef std::uint32_t Pixels4 __attribute__((vector_size(16)));
+typedef std::uint32_t Pixels8 __attribute__((vector_size(32)));
+
+template <class Vec>
+inline void FillLoop(std::uint32_t* d, std::uint32_t value, std::size_t n) {
+    constexpr std::size_t kLanes = sizeof(Vec) / 4;
+    if (n < kLanes) {
+        for (std::size_t i = 0; i < n; ++i) d[i] = value;
+        return;
+    }
+    const Vec v = Vec{} + value;
+    std::size_t i = 0;
+    for (; i + kLanes <= n; i += kLanes) std::memcpy(d + i, &v, sizeof v);
+    if (i < n) std::memcpy(d + n - kLanes, &v, sizeof v);
+}
+
+// Whether n pixels all hold `value`: differences are gathered a vector at
+// a time and looked at once per row.
+template <class Vec>
+inline bool AllLoop(const std::uint32_t* p, std::uint32_t value, std::size_t n) {
+    constexpr std::size_t kLanes = sizeof(Vec) / 4;
+    std::uint32_t rest = 0;
+    std::size_t i = 0;
+    if (n >= kLanes) {
+        const Vec v = Vec{} + value;
+        Vec diff{};
+        for (; i + kLanes <= n; i += kLanes) {
+            Vec x;
+            std::memcpy(&x, p + i, sizeof x);
+            diff |= x ^ v;
+        }
+        for (std::size_t k = 0; k < kLanes; ++k) rest |= diff[k];
+    }
+    for (; i < n; ++i) rest |= p[i] ^ value;
+    return rest == 0;
+}
+
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void CopyAvx2(std::uint32_t* d, const std::uint32_t* s, std::size_t n) {
     CopyLoop<32>(d, s, n);
 }
+__attribute__((target("avx2"))) void FillAvx2(std::uint32_t* d, std::uint32_t value, std::size_t n) {
+    FillLoop<Pixels8>(d, value, n);
+}
+__attribute__((target("avx2"))) bool AllAvx2(const std::uint32_t* p, std::uint32_t value, std::size_t n) {
+    return AllLoop<Pixels8>(p, value, n);
+}
 #endif
 
 void CopyVector(std::uint32_t* d, const std::uint32_t* s, std::size_t n) { CopyLoop<16>(d, s, n); }
+void FillVector(std::uint32_t* d, std::uint32_t value, std::size_t n) { FillLoop<Pixels4>(d, value, n); }
+bool AllVector(const std::uint32_t* p, std::uint32_t value, std::size_t n) { return AllLoop<Pixels4>(p, value, n); }
 
 using CopyFn = void (*)(std::uint32_t*, const std::uint32_t*, std::size_t);
+using FillFn = void (*)(std::uint32_t*, std::uint32_t, std::size_t);
+using AllFn = bool (*)(const std::uint32_t*, std::uint32_t, std::size_t);
 
-CopyFn ChooseCopy() {
+bool HaveAvx2() {
 #if defined(__x86_64__)
-    if (__builtin_cpu_supports("avx2")) return CopyAvx2;
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
 #endif
-    return CopyVector;
 }
 
 }  // namespace
 
 void CopyPixels(std::uint32_t* d, const std::uint32_t* s, std::size_t n) {
-    static const CopyFn copy = ChooseCopy();
+#if defined(__x86_64__)
+    static const CopyFn copy = HaveAvx2() ? CopyAvx2 : CopyVector;
+#else
+    static const CopyFn copy = CopyVector;
+#endif
     copy(d, s, n);
+}
+
+void FillPixels(std::uint32_t* d, std::uint32_t value, std::size_t n) {
+#if defined(__x86_64__)
+    static const FillFn fill = HaveAvx2() ? FillAvx2 : FillVector;
+#else
+    static const FillFn fill = FillVector;
+#endif
+    fill(d, value, n);
+}
+
+bool PixelsAre(const std::uint32_t* p, std::uint32_t value, std::size_t n) {
+#if defined(__x86_64__)
+    static const AllFn all = HaveAvx2() ? AllAvx2 : AllVector;
+#else
+    static const AllFn all = AllVector;
+#endif
+    return all(p, value, n);
 }
 
 }  // namespace w16::gdi

@@ -60,6 +60,10 @@ struct Surface {
 // Copies n pixels, the rows of surfaces and framebuffers; as fast as the
 // machine copies whatever the alignment of either end (see copy.cpp).
 void CopyPixels(std::uint32_t* to, const std::uint32_t* from, std::size_t n);
+// Sets n pixels to one value, as fast as the machine stores.
+void FillPixels(std::uint32_t* to, std::uint32_t value, std::size_t n);
+// Whether all n pixels hold `value`.
+bool PixelsAre(const std::uint32_t* p, std::uint32_t value, std::size_t n);
 
 // The screen: one 32-bit surface, made by USER at start-up with the
 // desktop picture in it.

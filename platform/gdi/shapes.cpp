@@ -32,8 +32,7 @@ void FillLayer(DC& dc, Rect r, COLORREF color) {
                 std::fill(s.mono.begin() + static_cast<long>(at + pc.left),
                           s.mono.begin() + static_cast<long>(at + pc.right), static_cast<std::uint8_t>(px));
             else
-                std::fill(s.px.begin() + static_cast<long>(at + pc.left),
-                          s.px.begin() + static_cast<long>(at + pc.right), px);
+                FillPixels(s.px.data() + at + pc.left, px, static_cast<std::size_t>(pc.right - pc.left));
         }
         Damage(s, pc);
     }

@@ -36,8 +36,7 @@ bool ShowsPicture(const gdi::Surface& s, const Rect& r, const Pixels& pic) {
 bool OneColour(const gdi::Surface& s, const Rect& r, std::uint32_t& out) {
     out = s.Row(r.top)[r.left];
     for (int y = r.top; y < r.bottom; ++y)
-        if (!std::all_of(s.Row(y) + r.left, s.Row(y) + r.right, [&](std::uint32_t p) { return p == out; }))
-            return false;
+        if (!gdi::PixelsAre(s.Row(y) + r.left, out, static_cast<std::size_t>(r.Width()))) return false;
     return true;
 }
 
@@ -49,7 +48,7 @@ void CopySavedRow(const SavedBits& b, int y, int x, int n, std::uint32_t* to) {
                         static_cast<std::size_t>(n));
         return;
     }
-    std::fill(to, to + n, b.fill);
+    gdi::FillPixels(to, b.fill, static_cast<std::size_t>(n));
 }
 
 std::uint32_t SysPixel(int index) { return gdi::ToPixel(GetSysColor(static_cast<INT16>(index))); }

@@ -374,8 +374,11 @@ TEST_F(GdiRop, FourBitDibsCombineAtEveryOffsetEdgeAndRowOrder) {
 // than a vector, between one and two, the overlapping last vector, long
 // rows) and at every alignment of either end: exactly the row, nothing
 // before or after it.
+// Every length the vector loops split differently.
+const std::size_t kRowLengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 33, 63, 162, 511, 512, 513, 1920};
+
 TEST(GdiCopyPixels, CopiesEveryLengthAndAlignmentExactly) {
-    const std::size_t lengths[] = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 23, 24, 25, 31, 33, 63, 162, 511, 512, 513, 1920};
+    const auto& lengths = kRowLengths;
     constexpr std::uint32_t kUntouched = 0xDEADBEEF;
     for (std::size_t n : lengths)
         for (std::size_t from = 0; from < 4; ++from)
@@ -388,4 +391,22 @@ TEST(GdiCopyPixels, CopiesEveryLengthAndAlignmentExactly) {
                     ASSERT_EQ(dst[i], want) << "n " << n << ", source +" << from << ", target +" << to << ", at " << i;
                 }
             }
+}
+
+TEST(GdiCopyPixels, FillsAndComparesEveryLengthAndAlignmentExactly) {
+    constexpr std::uint32_t kUntouched = 0xDEADBEEF, kFill = 0x00A0B0C0;
+    for (std::size_t n : kRowLengths)
+        for (std::size_t to = 0; to < 8; ++to) {
+            std::vector<std::uint32_t> dst(n + 16, kUntouched);
+            w16::gdi::FillPixels(dst.data() + to, kFill, n);
+            for (std::size_t i = 0; i < dst.size(); ++i)
+                ASSERT_EQ(dst[i], i >= to && i < to + n ? kFill : kUntouched) << "n " << n << ", target +" << to << ", at " << i;
+            // The run alone is looked at (its neighbours differ), and one pixel off anywhere in it is seen.
+            ASSERT_TRUE(w16::gdi::PixelsAre(dst.data() + to, kFill, n)) << "n " << n;
+            for (std::size_t i = 0; i < n; ++i) {
+                dst[to + i] ^= 0x010000;
+                ASSERT_FALSE(w16::gdi::PixelsAre(dst.data() + to, kFill, n)) << "n " << n << ", off at " << i;
+                dst[to + i] ^= 0x010000;
+            }
+        }
 }
