@@ -102,15 +102,33 @@ void Damage(Surface& s, const Rect& r) {
     s.AddDamage(r.ToRECT());
 }
 
-void CreateScreen(int width, int height, std::uint32_t fill) {
+namespace {
+
+// A screen of width x height (kept within the bounds of a surface) whose
+// pixels `fill` sets, all of it damaged.
+template <typename Fill>
+void MakeScreen(int width, int height, Fill fill) {
     auto s = std::make_unique<Surface>();
     s->width = std::clamp(width, 1, 32767);
     s->height = std::clamp(height, 1, 32767);
     s->bitsPerPixel = 32;
-    s->px.assign(static_cast<std::size_t>(s->width) * s->height, fill & 0xFFFFFF);
+    fill(s->px, static_cast<std::size_t>(s->width) * s->height);
     s->trackDamage = true;
     s->damage.push_back({0, 0, static_cast<INT16>(s->width), static_cast<INT16>(s->height)});
     ScreenPtr() = std::move(s);
+}
+
+}  // namespace
+
+void CreateScreen(int width, int height, std::uint32_t fill) {
+    MakeScreen(width, height, [&](std::vector<std::uint32_t>& px, std::size_t n) { px.assign(n, fill & 0xFFFFFF); });
+}
+
+void CreateScreen(int width, int height, const std::vector<std::uint32_t>& picture) {
+    MakeScreen(width, height, [&](std::vector<std::uint32_t>& px, std::size_t n) {
+        px.assign(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(std::min(n, picture.size())));
+        px.resize(n);
+    });
 }
 
 Surface& Screen() {

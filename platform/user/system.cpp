@@ -118,10 +118,15 @@ void StartUser(ScreenSetup setup) {
     ResetAll();
     int width = std::clamp(setup.width, 1, 32767);
     int height = std::clamp(setup.height, 1, 32767);
-    gdi::CreateScreen(width, height, gdi::ToPixel(GetSysColor(COLOR_BACKGROUND)));
     if (setup.desktop.size() == static_cast<std::size_t>(width) * height) {
+        // The screen starts as a copy of the picture, one pass over it
+        // (filling it with the desktop colour and then painting the picture
+        // over it took two).
+        gdi::CreateScreen(width, height, setup.desktop);
         SetDesktopPicture(std::move(setup.desktop));
-        RepaintDesktop(Region(Rect{0, 0, width, height}));
+        NotifyScreenChanged();
+    } else {
+        gdi::CreateScreen(width, height, gdi::ToPixel(GetSysColor(COLOR_BACKGROUND)));
     }
     MakeDesktop(width, height);
     controls::RegisterClasses();
