@@ -103,6 +103,11 @@ struct Presenter::Impl {
     std::unique_ptr<Framebuffer> fb;
     ViewPlace place;
     int offsetX = 0, offsetY = 0;  // where the area's corner lies in the window
+    // An X11 window is drawn first when the server says it is exposed. SDL
+    // shows a window only once it is mapped, and the server sends the
+    // exposure of the map after that: what was sent between the two was
+    // drawn, and the whole window would go a second time (8 MB at 1080p).
+    bool exposed = true;
     std::vector<Patch> patches;
 
     int AreaWidth() const { return place.area.right - place.area.left; }
@@ -165,6 +170,7 @@ bool Presenter::Open(const std::string& title, const ViewPlace& place, std::stri
     }
     impl_->window = win;
     impl_->fb = MakeX11Framebuffer(win);
+    impl_->exposed = !impl_->fb;
     if (!impl_->fb)
         impl_->fb = MakeSdlFramebuffer(win);
     if (!impl_->fb) {
@@ -247,7 +253,7 @@ bool Presenter::GrabInput(int tries, std::string& error) {
 }
 
 void Presenter::Present(const gdi::Surface& screen, const std::vector<RECT>& rects) {
-    if (!impl_->fb || rects.empty())
+    if (!impl_->fb || !impl_->exposed || rects.empty())
         return;
     impl_->patches.clear();
     for (const RECT& rc : rects) {
@@ -260,7 +266,7 @@ void Presenter::Present(const gdi::Surface& screen, const std::vector<RECT>& rec
 }
 
 void Presenter::PresentAll(const gdi::Surface& screen) {
-    if (!impl_->fb)
+    if (!impl_->fb || !impl_->exposed)
         return;
     // Black around an area smaller than the window.
     impl_->patches.clear();
@@ -277,6 +283,7 @@ void Presenter::Refresh(const gdi::Surface& screen) {
         return;
     if (!impl_->fb->Resize())
         return;  // nothing can be drawn until the window has pixels again
+    impl_->exposed = true;
     impl_->Layout();
     PresentAll(screen);
 }
