@@ -98,6 +98,10 @@ inline bool AllLoop(const std::uint32_t* p, std::uint32_t value, std::size_t n) 
     return rest == 0;
 }
 
+void CopyVector(std::uint32_t* d, const std::uint32_t* s, std::size_t n) { CopyLoop<16>(d, s, n); }
+void FillVector(std::uint32_t* d, std::uint32_t value, std::size_t n) { FillLoop<Pixels4>(d, value, n); }
+bool AllVector(const std::uint32_t* p, std::uint32_t value, std::size_t n) { return AllLoop<Pixels4>(p, value, n); }
+
 #if defined(__x86_64__)
 __attribute__((target("avx2"))) void CopyAvx2(std::uint32_t* d, const std::uint32_t* s, std::size_t n) {
     CopyLoop<32>(d, s, n);
@@ -108,50 +112,34 @@ __attribute__((target("avx2"))) void FillAvx2(std::uint32_t* d, std::uint32_t va
 __attribute__((target("avx2"))) bool AllAvx2(const std::uint32_t* p, std::uint32_t value, std::size_t n) {
     return AllLoop<Pixels8>(p, value, n);
 }
-#endif
-
-void CopyVector(std::uint32_t* d, const std::uint32_t* s, std::size_t n) { CopyLoop<16>(d, s, n); }
-void FillVector(std::uint32_t* d, std::uint32_t value, std::size_t n) { FillLoop<Pixels4>(d, value, n); }
-bool AllVector(const std::uint32_t* p, std::uint32_t value, std::size_t n) { return AllLoop<Pixels4>(p, value, n); }
-
-using CopyFn = void (*)(std::uint32_t*, const std::uint32_t*, std::size_t);
-using FillFn = void (*)(std::uint32_t*, std::uint32_t, std::size_t);
-using AllFn = bool (*)(const std::uint32_t*, std::uint32_t, std::size_t);
-
-bool HaveAvx2() {
-#if defined(__x86_64__)
-    return __builtin_cpu_supports("avx2");
+bool HaveAvx2() { return __builtin_cpu_supports("avx2"); }
 #else
-    return false;
+constexpr auto CopyAvx2 = CopyVector;
+constexpr auto FillAvx2 = FillVector;
+constexpr auto AllAvx2 = AllVector;
+bool HaveAvx2() { return false; }
 #endif
+
+// The loop for this machine, chosen once by each caller.
+template <class Fn>
+Fn Choose(Fn avx2, Fn plain) {
+    return HaveAvx2() ? avx2 : plain;
 }
 
 }  // namespace
 
 void CopyPixels(std::uint32_t* d, const std::uint32_t* s, std::size_t n) {
-#if defined(__x86_64__)
-    static const CopyFn copy = HaveAvx2() ? CopyAvx2 : CopyVector;
-#else
-    static const CopyFn copy = CopyVector;
-#endif
+    static const auto copy = Choose(CopyAvx2, CopyVector);
     copy(d, s, n);
 }
 
 void FillPixels(std::uint32_t* d, std::uint32_t value, std::size_t n) {
-#if defined(__x86_64__)
-    static const FillFn fill = HaveAvx2() ? FillAvx2 : FillVector;
-#else
-    static const FillFn fill = FillVector;
-#endif
+    static const auto fill = Choose(FillAvx2, FillVector);
     fill(d, value, n);
 }
 
 bool PixelsAre(const std::uint32_t* p, std::uint32_t value, std::size_t n) {
-#if defined(__x86_64__)
-    static const AllFn all = HaveAvx2() ? AllAvx2 : AllVector;
-#else
-    static const AllFn all = AllVector;
-#endif
+    static const auto all = Choose(AllAvx2, AllVector);
     return all(p, value, n);
 }
 
