@@ -3,7 +3,8 @@
 // a 24-bit TrueColor X display takes, so each changed rectangle goes to
 // the server as it is: through a ring of shared memory where the server
 // offers it, else as a PutImage request read straight from the screen's
-// rows. Requests are flushed and waited for only when the ring comes round. (SDL's own surface update copies into a
+// rows. Requests are waited for only when the ring comes round, and are
+// flushed by the host's wait. (SDL's own surface update copies into a
 // shared-memory image and then waits for the X server with a round trip
 // on every update, and holds a second full-screen buffer.)
 #if defined(W16_HAVE_SDL2) && __has_include(<X11/Xlib.h>)
@@ -62,7 +63,10 @@ public:
             x_.putImage(d_, w_, gc_, &whole, b.sx, b.sy, b.wx, b.wy, static_cast<unsigned>(b.width),
                         static_cast<unsigned>(b.height));
         }
-        x_.flush(d_);
+        // Not flushed here: the host's wait, which always follows, flushes
+        // the connection before it sleeps (as SDL's own pump does). Xlib's
+        // flush also tries to read, so flushing here as well cost two
+        // reads of the socket a frame.
     }
 
 private:
