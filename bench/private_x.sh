@@ -12,7 +12,13 @@ start_private_x() {
   trap '[[ -n "$XPID" ]] && kill "$XPID" 2>/dev/null; rm -rf "$WORK"' EXIT
   local d=90
   while [[ -e /tmp/.X11-unix/X$d || -e /tmp/.X$d-lock ]]; do d=$((d + 1)); done
-  Xvfb ":$d" -screen 0 "$1" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+  # -noreset: as on a desktop, the server does not reset when its last
+  # client goes; each measured program is the only client here, and every
+  # reset (which runs the keymap compiler again) would be counted as the
+  # X server's share of that program. What a peer leaves on the root
+  # stays there; Zorbel clears its screen first (Clear's default), so it
+  # draws the same whatever the root shows.
+  Xvfb ":$d" -screen 0 "$1" -nolisten tcp -noreset >"$WORK/xvfb.log" 2>&1 &
   XPID=$!
   for _ in $(seq 100); do [[ -e /tmp/.X11-unix/X$d ]] && break; sleep 0.05; done
   export DISPLAY=":$d"
