@@ -206,6 +206,10 @@ int RunHack(const start::LauncherOptions& opt, char** argv) {
     int result = start::RunWinMain(task);
     bool leftovers = ReportLeftovers(hInstance);
     sys::StopUser();
+    // The screen, the desktop picture and the blocks the heap kept for the
+    // respawns are free now: given back before the window system's
+    // teardown, whose code is read in afresh, adds to what is resident.
+    malloc_trim(0);
     sys::SetHost(nullptr);
     bool again = host->Resized() && !display::EndOfRunRequested() && !leftovers;
     if (again)
@@ -366,6 +370,10 @@ int Launch(int argc, char** argv) {
     }
     bool leftovers = ReportLeftovers(hInstance);
     sys::StopUser();
+    // The screen, the desktop picture and the blocks the heap kept for the
+    // respawns are free now: given back before the window system's
+    // teardown, whose code is read in afresh, adds to what is resident.
+    malloc_trim(0);
     sys::SetHost(nullptr);
     host.reset();
     display::CloseVideo();
