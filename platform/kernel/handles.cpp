@@ -12,14 +12,13 @@ namespace {
 constexpr unsigned kFirstHandle = 33;
 constexpr unsigned kSpace = 0x10000;
 
-struct Slot {
-    HandleKind kind = HandleKind::None;
-    void* object = nullptr;
-};
-
+// The kinds and the objects in arrays of their own: a slot of both would
+// be padded to 16 bytes, and the round-robin below touches every slot in
+// a long run (1 MB resident against 576 KB).
 struct Table {
     std::mutex lock;
-    std::array<Slot, kSpace> slots{};
+    std::array<HandleKind, kSpace> kinds{};
+    std::array<void*, kSpace> objects{};
     unsigned next = kFirstHandle;
     unsigned used = 0;
 };
@@ -63,8 +62,9 @@ WORD AllocHandle(HandleKind kind, void* object) {
     for (;;) {
         unsigned h = t.next;
         t.next = (h + 1 < kSpace) ? h + 1 : kFirstHandle;
-        if (t.slots[h].kind == HandleKind::None) {
-            t.slots[h] = Slot{kind, object};
+        if (t.kinds[h] == HandleKind::None) {
+            t.kinds[h] = kind;
+            t.objects[h] = object;
             ++t.used;
             return static_cast<WORD>(h);
         }
@@ -75,9 +75,9 @@ void FreeHandle(WORD handle) {
     if (handle < kFirstHandle) return;
     Table& t = table();
     std::lock_guard guard(t.lock);
-    Slot& s = t.slots[handle];
-    if (s.kind == HandleKind::None) return;
-    s = Slot{};
+    if (t.kinds[handle] == HandleKind::None) return;
+    t.kinds[handle] = HandleKind::None;
+    t.objects[handle] = nullptr;
     --t.used;
 }
 
@@ -85,15 +85,14 @@ void* LookupHandle(WORD handle, HandleKind kind) {
     if (handle < kFirstHandle || kind == HandleKind::None) return nullptr;
     Table& t = table();
     std::lock_guard guard(t.lock);
-    const Slot& s = t.slots[handle];
-    return s.kind == kind ? s.object : nullptr;
+    return t.kinds[handle] == kind ? t.objects[handle] : nullptr;
 }
 
 HandleKind KindOf(WORD handle) {
     if (handle < kFirstHandle) return HandleKind::None;
     Table& t = table();
     std::lock_guard guard(t.lock);
-    return t.slots[handle].kind;
+    return t.kinds[handle];
 }
 
 namespace detail {
@@ -102,7 +101,8 @@ namespace detail {
 void ResetHandleTable() {
     Table& t = table();
     std::lock_guard guard(t.lock);
-    t.slots.fill(Slot{});
+    t.kinds.fill(HandleKind::None);
+    t.objects.fill(nullptr);
     t.next = kFirstHandle;
     t.used = 0;
 }
