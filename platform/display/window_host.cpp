@@ -2,7 +2,6 @@
 // then wait for the machine's input or the next due timer.
 #include "display/window_host.h"
 
-#include "display/resident.h"
 #include "display/x11_window.h"
 
 #include "gdi/device.h"
@@ -183,7 +182,7 @@ void WindowHost::EnsureViews() {
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the pointer's place on the desktop
     seenSerial_ = sys::TopLevelSerial() - 1;  // so that the first look happens now
     SyncDesktopViews();
-    RecordDamage(recorder_, gdi::TakeScreenDamage());  // what the views show is all there now    ReleaseLibraryPages();  // the start is over: what it alone read can go
+    RecordDamage(recorder_, gdi::TakeScreenDamage());  // what the views show is all there now
 }
 
 void WindowHost::OpenSaverViews(const sys::WindowInfo& saver) {
@@ -225,7 +224,6 @@ void WindowHost::OpenSaverViews(const sys::WindowInfo& saver) {
         warpPending_ = false;
         CursorMoved(warpX_, warpY_);
     }
-    ReleaseLibraryPages();  // the start is over: what it alone read can go
 }
 
 namespace {
