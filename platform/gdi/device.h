@@ -68,9 +68,9 @@ bool PixelsAre(const std::uint32_t* p, std::uint32_t value, std::size_t n);
 // The screen: one 32-bit surface, made by USER at start-up with the
 // desktop picture in it.
 void CreateScreen(int width, int height, std::uint32_t fill);
-// The same with the screen's pixels a copy of `picture`, width * height
-// 0x00RRGGBB pixels (a shorter picture leaves the rest black).
-void CreateScreen(int width, int height, const std::vector<std::uint32_t>& picture);
+// The same with the screen's pixels `picture`, width * height 0x00RRGGBB
+// pixels (a shorter picture leaves the rest black), which the screen takes.
+void CreateScreen(int width, int height, std::vector<std::uint32_t> picture);
 Surface& Screen();
 bool HaveScreen();
 // Frees the screen (USER at its end, and the platform reset).

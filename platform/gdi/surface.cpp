@@ -124,9 +124,9 @@ void CreateScreen(int width, int height, std::uint32_t fill) {
     MakeScreen(width, height, [&](std::vector<std::uint32_t>& px, std::size_t n) { px.assign(n, fill & 0xFFFFFF); });
 }
 
-void CreateScreen(int width, int height, const std::vector<std::uint32_t>& picture) {
+void CreateScreen(int width, int height, std::vector<std::uint32_t> picture) {
     MakeScreen(width, height, [&](std::vector<std::uint32_t>& px, std::size_t n) {
-        px.assign(picture.begin(), picture.begin() + static_cast<std::ptrdiff_t>(std::min(n, picture.size())));
+        px = std::move(picture);
         px.resize(n);
     });
 }

@@ -13,22 +13,68 @@
 
 namespace w16::user {
 
+// The desktop picture, kept as packed 24-bit pixels (blue, green, red): it
+// is only ever read back, to paint the desktop and as the bits under a
+// window, and three bytes a pixel instead of the screen's four are 2 MB
+// less at 1920x1080. The screen's pixels are 0x00RRGGBB, so nothing is
+// lost.
+struct DesktopPicture {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> bytes;
+
+    const std::uint8_t* At(int x, int y) const {
+        return bytes.data() + (static_cast<std::size_t>(y) * width + x) * 3;
+    }
+};
+
 namespace {
 
-using Pixels = std::shared_ptr<const std::vector<std::uint32_t>>;
+using Pixels = std::shared_ptr<const DesktopPicture>;
 
 Pixels& Picture() {
     static Pixels p;
     return p;
 }
 
+// Four packed pixels (12 bytes) as 0x00RRGGBB, through three 32-bit words.
+inline void Unpack4(const std::uint8_t* p, std::uint32_t* to) {
+    std::uint32_t w[3];
+    std::memcpy(w, p, sizeof w);
+    to[0] = w[0] & 0xFFFFFF;
+    to[1] = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
+    to[2] = (w[1] >> 16) | ((w[2] & 0xFF) << 16);
+    to[3] = w[2] >> 8;
+}
+
+inline std::uint32_t Unpack1(const std::uint8_t* p) {
+    return p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
+}
+
+// n packed pixels from `p` into `to`.
+void UnpackRow(const std::uint8_t* p, std::uint32_t* to, std::size_t n) {
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) Unpack4(p + i * 3, to + i);
+    for (; i < n; ++i) to[i] = Unpack1(p + i * 3);
+}
+
+// Whether n packed pixels from `p` are the n pixels at `s`.
+bool SameRow(const std::uint8_t* p, const std::uint32_t* s, std::size_t n) {
+    std::size_t i = 0;
+    std::uint32_t four[4];
+    for (; i + 4 <= n; i += 4) {
+        Unpack4(p + i * 3, four);
+        if (std::memcmp(four, s + i, sizeof four) != 0) return false;
+    }
+    for (; i < n; ++i)
+        if (Unpack1(p + i * 3) != s[i]) return false;
+    return true;
+}
+
 // Whether the screen rectangle `r` shows the desktop picture as it is.
 bool ShowsPicture(const gdi::Surface& s, const Rect& r, const Pixels& pic) {
-    if (!pic || pic->size() != static_cast<std::size_t>(s.width) * s.height) return false;
+    if (!pic || pic->width != s.width || pic->height != s.height) return false;
     for (int y = r.top; y < r.bottom; ++y)
-        if (std::memcmp(s.Row(y) + r.left, pic->data() + static_cast<std::size_t>(y) * s.width + r.left,
-                        static_cast<std::size_t>(r.Width()) * sizeof(std::uint32_t)) != 0)
-            return false;
+        if (!SameRow(pic->At(r.left, y), s.Row(y) + r.left, static_cast<std::size_t>(r.Width()))) return false;
     return true;
 }
 
@@ -44,8 +90,7 @@ bool OneColour(const gdi::Surface& s, const Rect& r, std::uint32_t& out) {
 // surface: `n` pixels from column x of the rectangle, copied to `to`.
 void CopySavedRow(const SavedBits& b, int y, int x, int n, std::uint32_t* to) {
     if (b.picture) {
-        gdi::CopyPixels(to, b.picture->data() + b.first + static_cast<std::size_t>(y) * b.stride + x,
-                        static_cast<std::size_t>(n));
+        UnpackRow(b.picture->At(b.pictureX + x, b.pictureY + y), to, static_cast<std::size_t>(n));
         return;
     }
     gdi::FillPixels(to, b.fill, static_cast<std::size_t>(n));
@@ -123,9 +168,23 @@ void DrawTitle(const ScreenDC& dc, const Window* w, bool active) {
 
 }  // namespace
 
-void SetDesktopPicture(std::vector<std::uint32_t> picture) {
-    if (picture.empty()) Picture().reset();
-    else Picture() = std::make_shared<const std::vector<std::uint32_t>>(std::move(picture));
+void SetDesktopPicture(const std::uint32_t* pixels, int width, int height) {
+    if (!pixels || width < 1 || height < 1) {
+        Picture().reset();
+        return;
+    }
+    auto packed = std::make_shared<DesktopPicture>();
+    packed->width = width;
+    packed->height = height;
+    const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    packed->bytes.resize(n * 3);
+    std::uint8_t* to = packed->bytes.data();
+    for (std::size_t i = 0; i < n; ++i, to += 3) {
+        to[0] = static_cast<std::uint8_t>(pixels[i]);
+        to[1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+        to[2] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    }
+    Picture() = std::move(packed);
 }
 
 const std::shared_ptr<gdi::Surface>& SavedBits::AsSurface(const Rect& rect) const {
@@ -155,7 +214,7 @@ void RepaintDesktop(const Region& screenArea) {
     if (!gdi::HaveScreen() || screenArea.Empty()) return;
     gdi::Surface& s = gdi::Screen();
     const Pixels& pic = Picture();
-    if (!pic || pic->size() != static_cast<std::size_t>(s.width) * s.height) {
+    if (!pic || pic->width != s.width || pic->height != s.height) {
         FillScreen(screenArea, SysPixel(COLOR_BACKGROUND));
     } else {
         Rect bounds{0, 0, s.width, s.height};
@@ -163,8 +222,7 @@ void RepaintDesktop(const Region& screenArea) {
             Rect r = r0.Intersect(bounds);
             if (r.Empty()) continue;
             for (int y = r.top; y < r.bottom; ++y)
-                gdi::CopyPixels(s.Row(y) + r.left, pic->data() + static_cast<std::size_t>(y) * s.width + r.left,
-                                static_cast<std::size_t>(r.Width()));
+                UnpackRow(pic->At(r.left, y), s.Row(y) + r.left, static_cast<std::size_t>(r.Width()));
             s.AddDamage(r.ToRECT());
         }
     }
@@ -216,8 +274,8 @@ void SaveBitsUnder(Window* w) {
     SavedBits& b = w->savedBits;
     if (ShowsPicture(s, r, Picture())) {
         b.picture = Picture();
-        b.first = static_cast<std::size_t>(r.top) * s.width + r.left;
-        b.stride = s.width;
+        b.pictureX = r.left;
+        b.pictureY = r.top;
         return;
     }
     if (OneColour(s, r, b.fill)) {

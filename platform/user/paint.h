@@ -32,7 +32,7 @@ void DiscardSavedBits(const Rect& screenArea, const Window* onlyAbove, const Win
 // Frame and caption; `active` -1 takes the caption state from the active window.
 void DrawNonClient(Window* w, const Region& screenClip, int active = -1);
 void RepaintDesktop(const Region& screenArea);
-void SetDesktopPicture(std::vector<std::uint32_t> picture);  // empty: the plain desktop colour
+void SetDesktopPicture(const std::uint32_t* pixels, int width, int height);  // null: the plain desktop colour
 void FillScreen(const Region& screenArea, std::uint32_t pixel);
 void NotifyScreenChanged();
 

@@ -101,7 +101,7 @@ void ResetAll() {
     ResetCursors();
     dlg::ResetDialogs();
     controls::Reset();
-    SetDesktopPicture({});
+    SetDesktopPicture(nullptr, 0, 0);
 }
 
 }  // namespace w16::user
@@ -119,11 +119,12 @@ void StartUser(ScreenSetup setup) {
     int width = std::clamp(setup.width, 1, 32767);
     int height = std::clamp(setup.height, 1, 32767);
     if (setup.desktop.size() == static_cast<std::size_t>(width) * height) {
-        // The screen starts as a copy of the picture, one pass over it
-        // (filling it with the desktop colour and then painting the picture
-        // over it took two).
-        gdi::CreateScreen(width, height, setup.desktop);
-        SetDesktopPicture(std::move(setup.desktop));
+        // The screen takes the picture's pixels as they are, and USER keeps
+        // the picture packed from it (filling the screen with the desktop
+        // colour and then painting the picture over it took two passes and
+        // a second full-size copy).
+        gdi::CreateScreen(width, height, std::move(setup.desktop));
+        SetDesktopPicture(gdi::Screen().px.data(), width, height);
         NotifyScreenChanged();
     } else {
         gdi::CreateScreen(width, height, gdi::ToPixel(GetSysColor(COLOR_BACKGROUND)));

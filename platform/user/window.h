@@ -22,6 +22,7 @@ struct Surface;
 namespace w16::user {
 
 struct WndClass;
+struct DesktopPicture;  // frames.cpp
 
 // CS_SAVEBITS: the screen under a window. The windows below draw into it
 // where it covers them (display DCs share the surface). Where the screen
@@ -30,9 +31,8 @@ struct WndClass;
 // only when a window below is to draw into them.
 struct SavedBits {
     mutable std::shared_ptr<gdi::Surface> bits;                // a surface of their own, once made
-    std::shared_ptr<const std::vector<std::uint32_t>> picture;  // else rows of the desktop picture
-    std::size_t first = 0;                                     // where the rectangle starts in it
-    int stride = 0;                                            // and how far apart its rows lie
+    std::shared_ptr<const DesktopPicture> picture;             // else rows of the desktop picture
+    int pictureX = 0, pictureY = 0;                            // where the rectangle starts in it
     bool plain = false;                                        // else, when set, every pixel is `fill`
     std::uint32_t fill = 0;
 
