@@ -21,7 +21,7 @@ std::uint64_t FramePace::WakeFor(std::uint64_t due) const {
     // and the frames do not drift); the host can wake only on whole ms, so
     // a frame's wake-up is its start rounded up, and the frame wanted is
     // the first whose wake-up is not before `due`.
-    if (due == 0) return 0;
+    if (due == 0 || due == UINT64_MAX) return due;
     const std::uint64_t hz = static_cast<std::uint64_t>(hz_);
     const std::uint64_t frame = (due - 1) * hz / 1000 + 1;
     return (frame * 1000 + hz - 1) / hz;

@@ -20,7 +20,8 @@ public:
     void SetRate(int hz);
     int Rate() const { return hz_; }
     // The platform time (ms, on WallNow's scale) of the first frame at or
-    // after `due`; frames fall on whole multiples of the frame's length.
+    // after `due`, never before it; frames fall on whole multiples of the
+    // frame's length. UINT64_MAX (nothing due) stays as it is.
     std::uint64_t WakeFor(std::uint64_t due) const;
 
 private:

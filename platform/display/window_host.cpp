@@ -545,9 +545,7 @@ void WindowHost::Idle() {
         // On the stepped clock the wait lasts until the display's frame at or
         // after the due time; under the real clock (never stepped) until the
         // due time itself.
-        std::uint64_t wake = next;
-        if (next != UINT64_MAX && GetClockMode() == ClockMode::Stepped)
-            wake = std::max(next, pace_.WakeFor(next));
+        std::uint64_t wake = GetClockMode() == ClockMode::Stepped ? pace_.WakeFor(next) : next;
         SDL_Event ev;
         int timeout = wake == UINT64_MAX ? -1 : static_cast<int>(std::min<std::uint64_t>(wake - now, 60000));
         int got = events_.Next(ev, timeout);

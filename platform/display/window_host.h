@@ -1,8 +1,8 @@
 // window_host.h - runs a task on a real display, on the stepped clock: it
 // wakes at the display's frames and runs the ticks owed then, one by one,
 // before it shows the screen (frame_pace.h). The real windows (views, see
-// views.h) appear when the task first waits. Saver
-// mode, when the task's first top-level window is topmost and covers the
+// views.h) appear when the task first waits. Saver mode, when the task's
+// first top-level window is topmost and covers the
 // screen: the screen full-screen on the display (on each display of a
 // list, when given), holding the keyboard and the pointer. Else every
 // visible top-level window of the task is a window of its own on the
@@ -66,10 +66,10 @@ private:
     std::vector<HWND> stacking_;  // the desktop views, bottom to top, as last stacked
     bool focusGiven_ = false;     // the first desktop view was given the focus
     bool windowEvents_ = false;
-    bool focusLeft_ = false;
-    bool haveRoot_ = false;       // the desktop place of the next mouse event
+    bool focusLeft_ = false;      // a view lost the focus in this round of events
+    bool haveRoot_ = false;       // rootX_, rootY_: the desktop place of the next mouse event
     bool keyPressed_ = false;     // the next key press comes from the keyboard
-    int rootX_ = 0, rootY_ = 0;  // a view lost the focus in this round of events
+    int rootX_ = 0, rootY_ = 0;
     EventWait events_;
     FramePace pace_;
     bool paceKnown_ = false;  // the displays' refresh rate was asked for

@@ -1,8 +1,9 @@
 // x11_hack_host.cpp - the task inside a window of the X11 screen-saver
 // daemon: what changed on the screen is put into that window with
-// XPutImage, once a frame of the display (frame_pace.h); the wait is a ppoll on the X connection with SIGTERM and
-// SIGINT let through only there, so the end of the run the signal asks for
-// is seen at once and the task's own end runs as when the system ends it.
+// XPutImage, once a frame of the display (frame_pace.h); the wait is a
+// ppoll on the X connection with SIGTERM and SIGINT let through only there,
+// so the end of the run the signal asks for is seen at once and the task's
+// own end runs as when the system ends it.
 #include "display/x11_hack_host.h"
 
 #include "display/frame_pace.h"
@@ -214,7 +215,7 @@ void X11HackHost::Idle() {
             return;
         now = Now();
         s.Present();
-        std::uint64_t wake = next == UINT64_MAX ? next : std::max(next, s.pace.WakeFor(next));
+        std::uint64_t wake = s.pace.WakeFor(next);
         std::uint64_t ms = std::min<std::uint64_t>(wake - now, 60000);
         timespec timeout{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
         pollfd fd{ConnectionNumber(s.dpy), POLLIN, 0};

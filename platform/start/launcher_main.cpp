@@ -63,6 +63,11 @@ void KeepScreenSizedBlocksInHeap() {
     mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
 }
 
+// Once USER has stopped, the screen, the desktop picture and the blocks the
+// heap kept for the respawns are free: given back before the window
+// system's teardown, whose code is read in afresh, adds to what is resident.
+void GiveBackFreedMemory() { malloc_trim(0); }
+
 // SIGTERM and SIGINT end the run as --for does, so a recording is finished
 // properly; a second one ends the process at once.
 void OnEndSignal(int sig) {
@@ -206,10 +211,7 @@ int RunHack(const start::LauncherOptions& opt, char** argv) {
     int result = start::RunWinMain(task);
     bool leftovers = ReportLeftovers(hInstance);
     sys::StopUser();
-    // The screen, the desktop picture and the blocks the heap kept for the
-    // respawns are free now: given back before the window system's
-    // teardown, whose code is read in afresh, adds to what is resident.
-    malloc_trim(0);
+    GiveBackFreedMemory();
     sys::SetHost(nullptr);
     bool again = host->Resized() && !display::EndOfRunRequested() && !leftovers;
     if (again)
@@ -370,10 +372,7 @@ int Launch(int argc, char** argv) {
     }
     bool leftovers = ReportLeftovers(hInstance);
     sys::StopUser();
-    // The screen, the desktop picture and the blocks the heap kept for the
-    // respawns are free now: given back before the window system's
-    // teardown, whose code is read in afresh, adds to what is resident.
-    malloc_trim(0);
+    GiveBackFreedMemory();
     sys::SetHost(nullptr);
     host.reset();
     display::CloseVideo();

@@ -205,7 +205,7 @@ void FillScreen(const Region& screenArea, std::uint32_t pixel) {
     for (const Rect& r0 : screenArea.Rects()) {
         Rect r = r0.Intersect(bounds);
         if (r.Empty()) continue;
-        for (int y = r.top; y < r.bottom; ++y) std::fill(s.Row(y) + r.left, s.Row(y) + r.right, pixel);
+        for (int y = r.top; y < r.bottom; ++y) gdi::FillPixels(s.Row(y) + r.left, pixel, static_cast<std::size_t>(r.Width()));
         s.AddDamage(r.ToRECT());
     }
 }

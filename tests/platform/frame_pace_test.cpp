@@ -22,6 +22,7 @@ TEST(FramePace, WakesAtTheFirstFrameAtOrAfterTheDueTime) {
         {60, 60000, 60000}, {60, 60001, 60017},
         {144, 10, 14},   {144, 20, 21},                               // faster than the tick: the next frame
         {0, 18, 34},     {-5, 18, 34},                                 // not known: 60 Hz
+        {60, UINT64_MAX, UINT64_MAX},                                  // nothing due: no frame
     };
     for (const Case& c : cases) {
         FramePace pace(c.hz);
