@@ -3,6 +3,8 @@
 // GetObject, GetStockObject, UnrealizeObject).
 #include "gdi/objects.h"
 
+#include "kernel/placed_list.h"
+
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -16,7 +18,7 @@ struct Table {
     // What is live, in no order (each object knows its place), and the DCs
     // among them: the checks of what is selected where look at DCs only, so
     // a select or a delete touches a few DCs rather than every object.
-    std::vector<std::unique_ptr<Object>> objects;
+    PlacedList<Object> objects;
     std::vector<DC*> dcs;
     // Every drawing call looks up its DC and what is selected; a plain
     // array by handle keeps that cheap.
@@ -50,21 +52,12 @@ std::string SelectedIn(WORD h) {
     return where;
 }
 
-// The live objects in the order of their handles.
-std::vector<const Object*> ByHandleOrder() {
-    std::vector<const Object*> out;
-    out.reserve(ObjectTable().objects.size());
-    for (const auto& obj : ObjectTable().objects) out.push_back(obj.get());
-    std::sort(out.begin(), out.end(), [](const Object* a, const Object* b) { return a->handle < b->handle; });
-    return out;
-}
-
 }  // namespace
 
 // The table of parts lists and resets GDI through these two.
 void ListLiveObjects(std::vector<LiveResource>& out) {
     char buf[96];
-    for (const Object* obj : ByHandleOrder()) {
+    for (const Object* obj : ObjectTable().objects.ByHandle()) {
         if (obj->stock || obj->kind == HandleKind::Icon) continue;
         const WORD h = obj->handle;
         LiveResource r;
@@ -123,7 +116,7 @@ void ListLiveObjects(std::vector<LiveResource>& out) {
 void ResetGdi() {
     Table& t = ObjectTable();
     for (const auto& obj : t.objects) FreeHandle(obj->handle);
-    t.objects.clear();
+    t.objects.Clear();
     t.dcs.clear();
     std::fill(t.byHandle.begin(), t.byHandle.end(), nullptr);
     std::memset(t.stock, 0, sizeof t.stock);
@@ -207,10 +200,9 @@ WORD AddObject(std::unique_ptr<Object> obj) {
             continue;
         }
         obj->handle = h;
-        obj->place = t.objects.size();
-        t.byHandle[h] = obj.get();
-        if (obj->kind == HandleKind::DC) t.dcs.push_back(static_cast<DC*>(obj.get()));
-        t.objects.push_back(std::move(obj));
+        Object* added = t.objects.Add(std::move(obj));
+        t.byHandle[h] = added;
+        if (added->kind == HandleKind::DC) t.dcs.push_back(static_cast<DC*>(added));
         return h;
     }
 }
@@ -222,13 +214,7 @@ void RemoveObject(WORD h) {
     FreeHandle(h);
     t.byHandle[h] = nullptr;
     if (obj->kind == HandleKind::DC) std::erase(t.dcs, static_cast<DC*>(obj));
-    // The last object takes the removed one's place.
-    const std::size_t at = obj->place;
-    if (at + 1 != t.objects.size()) {
-        std::swap(t.objects[at], t.objects.back());
-        t.objects[at]->place = at;
-    }
-    t.objects.pop_back();
+    t.objects.Remove(obj);
 }
 
 Object* FindObject(WORD h) { return ObjectTable().byHandle[h]; }

@@ -3,9 +3,9 @@
 // is locked; GlobalReAlloc may move an unlocked block.
 #include "kernel/core.h"
 #include "kernel/internal.h"
+#include "kernel/placed_list.h"
 
 #include <cstring>
-#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -25,7 +25,7 @@ struct Block {
     UINT flags = 0;
     DWORD size = 0;
     unsigned locks = 0;
-    std::size_t place = 0;  // index in Heap::blocks
+    std::size_t place = 0;  // in Heap::blocks
     std::unique_ptr<std::uint8_t[]> bytes;
 };
 
@@ -33,7 +33,7 @@ struct Block {
 // table, so a lock or an unlock touches the block and one slot, not a tree.
 struct Heap {
     std::recursive_mutex lock;
-    std::vector<std::unique_ptr<Block>> blocks;
+    PlacedList<Block> blocks;
 };
 
 Heap& heap() {
@@ -53,16 +53,6 @@ std::unique_ptr<std::uint8_t[]> NewBytes(DWORD size) {
 
 Block* Find(HGLOBAL handle) { return Lookup<Block>(handle, HandleKind::Global); }
 
-// Takes the block out of the heap; the last block takes its place.
-void Remove(Heap& h, Block* b) {
-    const std::size_t at = b->place;
-    if (at + 1 != h.blocks.size()) {
-        std::swap(h.blocks[at], h.blocks.back());
-        h.blocks[at]->place = at;
-    }
-    h.blocks.pop_back();
-}
-
 // The live block a call was given; a handle that is none is the caller's
 // fault, reported under the call's name.
 Block* LiveBlock(HGLOBAL hglb, const char* call) {
@@ -79,10 +69,7 @@ namespace detail {
 void ListGlobalBlocks(std::vector<LiveResource>& out) {
     Heap& h = heap();
     std::lock_guard guard(h.lock);
-    std::vector<const Block*> live;
-    for (const auto& b : h.blocks) live.push_back(b.get());
-    std::sort(live.begin(), live.end(), [](const Block* a, const Block* b) { return a->handle < b->handle; });
-    for (const Block* b : live) {
+    for (const Block* b : h.blocks.ByHandle()) {
         out.push_back({"global", b->handle,
                        "size " + std::to_string(b->size) + ", locks " + std::to_string(b->locks) +
                            ((b->flags & GMEM_MOVEABLE) ? ", movable" : ", fixed")});
@@ -93,7 +80,7 @@ void ResetGlobalBlocks() {
     Heap& h = heap();
     std::lock_guard guard(h.lock);
     for (const auto& b : h.blocks) FreeHandle(b->handle);
-    h.blocks.clear();
+    h.blocks.Clear();
 }
 
 }  // namespace detail
@@ -114,8 +101,7 @@ HGLOBAL WINAPI GlobalAlloc(UINT fuAlloc, DWORD cbAlloc) {
     HGLOBAL handle = AllocHandle(HandleKind::Global, b.get());
     if (!handle) return 0;
     b->handle = handle;
-    b->place = h.blocks.size();
-    h.blocks.push_back(std::move(b));
+    h.blocks.Add(std::move(b));
     return handle;
 }
 
@@ -154,7 +140,7 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hglb) {
                      " time(s)");
     }
     FreeHandle(hglb);
-    Remove(h, b);
+    h.blocks.Remove(b);
     return 0;
 }
 
