@@ -49,18 +49,9 @@ void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
 // The test's own client of the server: it holds the monitors it set up
 // (the server drops them with the client that made them) and the windows
 // it paints, and moves the pointer.
-class Client {
+class Client : public launcher_test::XConnection {
 public:
-    explicit Client(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~Client() {
-        if (dpy_)
-            XCloseDisplay(dpy_);
-    }
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
-    bool Connected() const { return dpy_ != nullptr; }
+    using XConnection::XConnection;
 
     void SplitIntoMonitors(const std::vector<Rect>& monitors) {
         Window root = DefaultRootWindow(dpy_);
@@ -102,9 +93,6 @@ public:
         XWarpPointer(dpy_, None, DefaultRootWindow(dpy_), 0, 0, 0, 0, x, y);
         XSync(dpy_, False);
     }
-
-private:
-    Display* dpy_;
 };
 
 // The share of the pixels of `r` that are `colour`.

@@ -56,18 +56,9 @@ struct Picture {
 
 // The daemon's part, as a client of the private server: it makes the
 // window the saver draws into, changes its size and reads what it shows.
-class DaemonSide {
+class DaemonSide : public launcher_test::XConnection {
 public:
-    explicit DaemonSide(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
-        XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    }
-    ~DaemonSide() {
-        if (dpy_)
-            XCloseDisplay(dpy_);
-    }
-    DaemonSide(const DaemonSide&) = delete;
-    DaemonSide& operator=(const DaemonSide&) = delete;
-    bool Connected() const { return dpy_ != nullptr; }
+    using XConnection::XConnection;
     Window Root() const { return DefaultRootWindow(dpy_); }
 
     Window MakeWindow(int width, int height) { return MapPlainWindow(dpy_, width, height, kUnpainted); }
@@ -112,9 +103,6 @@ public:
         XDestroyImage(im);
         return pic;
     }
-
-private:
-    Display* dpy_;
 };
 
 // The saver has drawn the whole window at its size: nothing of the paint

@@ -32,26 +32,36 @@ inline Window MapPlainWindow(Display* dpy, int width, int height, unsigned long 
     return w;
 }
 
-// What a window manager does to the saver's window, as a client of the
-// private server: its close request, and moving the input focus to a window
-// of another program and back.
-class XClient {
+// A connection of the test's own to the private server, closed with it.
+class XConnection {
 public:
-    explicit XClient(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
+    explicit XConnection(const std::string& display) : dpy_(XOpenDisplay(display.c_str())) {
         // A window gone in the middle of a query is an answer, not a reason
         // to end the test program (Xlib's default handler exits).
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     }
-    ~XClient() {
-        if (dpy_) {
-            if (own_)
-                XDestroyWindow(dpy_, own_);
+    ~XConnection() {
+        if (dpy_)
             XCloseDisplay(dpy_);
-        }
     }
-    XClient(const XClient&) = delete;
-    XClient& operator=(const XClient&) = delete;
+    XConnection(const XConnection&) = delete;
+    XConnection& operator=(const XConnection&) = delete;
     bool Connected() const { return dpy_ != nullptr; }
+
+protected:
+    Display* dpy_;
+};
+
+// What a window manager does to the saver's window, as a client of the
+// private server: its close request, and moving the input focus to a window
+// of another program and back.
+class XClient : public XConnection {
+public:
+    using XConnection::XConnection;
+    ~XClient() {
+        if (dpy_ && own_)
+            XDestroyWindow(dpy_, own_);
+    }
 
     // The mapped top-level window that is not ours; 0 when there is none.
     Window SaverWindow() {
@@ -185,7 +195,6 @@ public:
     }
 
 private:
-    Display* dpy_;
     Window own_ = 0;
 };
 
