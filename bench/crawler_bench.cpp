@@ -2,6 +2,9 @@
 // the steady state (every crawler moves a few pixels) and the respawn tick
 // (a crawler leaves and comes back, so its move spans the old place and the
 // new one). The steady tick should cost about the same on every screen.
+// The steady tick after a sleep is what a tick costs in a real session,
+// which sleeps until the next frame: caches and the processor's state have
+// gone cold by then, so it costs more than the same tick run back to back.
 //
 // Counters: global_bytes is the sum of the live global blocks after the
 // crawlers are built (the module's own memory).
@@ -17,6 +20,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <thread>
 
 extern "C" const W16MODULEDEF Win16ModuleDefinition;
 
@@ -144,6 +148,22 @@ void BM_SteadyTick(benchmark::State& state)
     }
 }
 
+// Args: width, height, the sleep before each tick in milliseconds.
+void BM_SteadyTickAfterSleep(benchmark::State& state)
+{
+    Saver saver(int(state.range(0)), int(state.range(1)));
+    if (!saver.Ok()) {
+        state.SkipWithError("no crawlers");
+        return;
+    }
+    const auto pause = std::chrono::milliseconds(state.range(2));
+    for (auto _ : state) {
+        while (saver.MayLeave(0) || saver.MayLeave(1)) AnimateCrawlers();
+        std::this_thread::sleep_for(pause);
+        state.SetIterationTime(TimeOneTick());
+    }
+}
+
 void BM_RespawnTick(benchmark::State& state)
 {
     Saver saver(int(state.range(0)), int(state.range(1)));
@@ -166,6 +186,13 @@ void Sizes(benchmark::internal::Benchmark* b)
 }  // namespace
 
 BENCHMARK(BM_SteadyTick)->Apply(Sizes);
+BENCHMARK(BM_SteadyTickAfterSleep)
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 10})
+    ->Args({1920, 1080, 16})
+    ->Iterations(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RespawnTick)->Apply(Sizes);
 
 BENCHMARK_MAIN();
