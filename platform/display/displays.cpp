@@ -4,6 +4,7 @@
 #include "display/displays.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,10 +12,12 @@
 #include <SDL.h>
 #endif
 
-#if __has_include(<X11/extensions/Xinerama.h>)
-#include "display/xlib.h"
+#include "display/x11_session.h"
 
+#if defined(W16_HAVE_X11_SESSION) && __has_include(<X11/extensions/Xinerama.h>) && \
+    __has_include(<X11/extensions/Xrandr.h>)
 #include <X11/extensions/Xinerama.h>
+#include <X11/extensions/Xrandr.h>
 #include <dlfcn.h>
 #define W16_HAVE_XINERAMA_HEADERS 1
 #endif
@@ -38,59 +41,123 @@ void AddOnce(std::vector<DisplayArea>& list, DisplayArea d) {
 struct XineramaCalls {
     Bool (*isActive)(Display*) = nullptr;
     XineramaScreenInfo* (*queryScreens)(Display*, int*) = nullptr;
-    int (*free)(void*) = nullptr;
 };
 
 const XineramaCalls* LoadXinerama() {
     static XineramaCalls c;
     static const bool loaded = [] {
-        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        void* lib = x11 ? dlopen("libXinerama.so.1", RTLD_NOW | RTLD_LOCAL) : nullptr;
-        if (!lib)
-            return false;
-        c.isActive = reinterpret_cast<decltype(c.isActive)>(dlsym(lib, "XineramaIsActive"));
-        c.queryScreens = reinterpret_cast<decltype(c.queryScreens)>(dlsym(lib, "XineramaQueryScreens"));
-        c.free = reinterpret_cast<decltype(c.free)>(dlsym(x11, "XFree"));
-        return c.isActive && c.queryScreens && c.free;
+        void* lib = dlopen("libXinerama.so.1", RTLD_NOW | RTLD_LOCAL);
+        return lib && FindSymbol(lib, "XineramaIsActive", c.isActive) &&
+               FindSymbol(lib, "XineramaQueryScreens", c.queryScreens);
     }();
     return loaded ? &c : nullptr;
 }
 
-// The X server's screens, in its order.
-std::vector<DisplayArea> XineramaDisplays() {
+struct RandrCalls {
+    XRRScreenResources* (*resources)(Display*, Window) = nullptr;
+    XRRCrtcInfo* (*crtcInfo)(Display*, XRRScreenResources*, RRCrtc) = nullptr;
+    void (*freeCrtcInfo)(XRRCrtcInfo*) = nullptr;
+    void (*freeResources)(XRRScreenResources*) = nullptr;
+};
+
+const RandrCalls* LoadRandr() {
+    static RandrCalls c;
+    static const bool loaded = [] {
+        void* lib = dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL);
+        return lib && FindSymbol(lib, "XRRGetScreenResourcesCurrent", c.resources) &&
+               FindSymbol(lib, "XRRGetCrtcInfo", c.crtcInfo) && FindSymbol(lib, "XRRFreeCrtcInfo", c.freeCrtcInfo) &&
+               FindSymbol(lib, "XRRFreeScreenResources", c.freeResources);
+    }();
+    return loaded ? &c : nullptr;
+}
+
+// A mode's refresh rate in Hz, rounded; 0 when its timings are not given.
+int ModeRate(const XRRModeInfo& m) {
+    double lines = m.vTotal;
+    if (m.modeFlags & RR_DoubleScan)
+        lines *= 2;
+    if (m.modeFlags & RR_Interlace)
+        lines /= 2;
+    return m.hTotal && lines > 0 ? static_cast<int>(std::lround(m.dotClock / (m.hTotal * lines))) : 0;
+}
+
+#endif
+
+}  // namespace
+
+#ifdef W16_HAVE_XINERAMA_HEADERS
+
+std::vector<DisplayArea> XineramaDisplays(Display* d) {
     std::vector<DisplayArea> list;
-    const char* name = std::getenv("DISPLAY");
-    const XLib* x = name && *name ? LoadXLib() : nullptr;
+    const XLib* x = LoadXLib();
     const XineramaCalls* xin = x ? LoadXinerama() : nullptr;
     if (!xin)
-        return list;
-    Display* d = x->openDisplay(nullptr);
-    if (!d)
         return list;
     int n = 0;
     XineramaScreenInfo* screens = xin->isActive(d) ? xin->queryScreens(d, &n) : nullptr;
     for (int i = 0; screens && i < n; ++i)
         AddOnce(list, DisplayArea{0, screens[i].x_org, screens[i].y_org, screens[i].width, screens[i].height});
     if (screens)
-        xin->free(screens);
-    x->closeDisplay(d);
+        x->free(screens);
     return list;
 }
 
-#else
+int X11RefreshRate(Display* d) {
+    const XLib* x = LoadXLib();
+    const RandrCalls* rr = x ? LoadRandr() : nullptr;
+    XRRScreenResources* res = rr ? rr->resources(d, x->defaultRootWindow(d)) : nullptr;
+    if (!res)
+        return 0;
+    int fastest = 0;
+    for (int c = 0; c < res->ncrtc; ++c) {
+        XRRCrtcInfo* crtc = rr->crtcInfo(d, res, res->crtcs[c]);
+        if (!crtc)
+            continue;
+        for (int m = 0; m < res->nmode && crtc->mode; ++m)
+            if (res->modes[m].id == crtc->mode)
+                fastest = std::max(fastest, ModeRate(res->modes[m]));
+        rr->freeCrtcInfo(crtc);
+    }
+    rr->freeResources(res);
+    return fastest;
+}
 
-std::vector<DisplayArea> XineramaDisplays() { return {}; }
+#elif defined(W16_HAVE_X11_SESSION)
+
+std::vector<DisplayArea> XineramaDisplays(Display*) { return {}; }
+int X11RefreshRate(Display*) { return 0; }
 
 #endif
+
+namespace {
+
+// The X server's screens, in its order (SDL's own X connection is not to be had here).
+std::vector<DisplayArea> SdlX11Displays() {
+#ifdef W16_HAVE_X11_SESSION
+    const XLib* x = LoadXLib();
+    Display* d = x ? x->openDisplay(nullptr) : nullptr;
+    if (!d)
+        return {};
+    std::vector<DisplayArea> list = XineramaDisplays(d);
+    x->closeDisplay(d);
+    return list;
+#else
+    return {};
+#endif
+}
 
 }  // namespace
 
 std::vector<DisplayArea> ListDisplays() {
+#ifdef W16_HAVE_X11_SESSION
+    if (X11Session* x = CurrentX11Session())
+        return x->Displays();
+#endif
     std::vector<DisplayArea> list;
 #ifdef W16_HAVE_SDL2
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0)
-        list = XineramaDisplays();
+        list = SdlX11Displays();
     if (list.empty())
         for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
             SDL_Rect r;
@@ -99,6 +166,22 @@ std::vector<DisplayArea> ListDisplays() {
         }
 #endif
     return list;
+}
+
+int FastestRefreshRate() {
+#ifdef W16_HAVE_X11_SESSION
+    if (X11Session* x = CurrentX11Session())
+        return X11RefreshRate(x->d);
+#endif
+    int fastest = 0;
+#ifdef W16_HAVE_SDL2
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetCurrentDisplayMode(i, &mode) == 0)
+            fastest = std::max(fastest, mode.refresh_rate);
+    }
+#endif
+    return fastest;
 }
 
 DisplayArea BoundingBox(const std::vector<DisplayArea>& displays) {

@@ -24,7 +24,7 @@ namespace {
 // a focus change back for 200 ms and sends it from a later pump.
 constexpr Uint64 kPumpEveryMs = 250;
 
-bool TakeQueued(SDL_Event& ev) { return SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; }
+bool HaveQueued() { return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE; }
 
 }  // namespace
 
@@ -43,7 +43,7 @@ void EventWait::Attach(SDL_Window* window) {
     if (X11WindowOf(window, conn.x, conn.display, unused)) conn_ = &conn;
 }
 
-int EventWait::NextOnConnection(SDL_Event& ev, int timeoutMs) {
+int EventWait::WaitOnConnection(int timeoutMs) {
     const XLib& x = *conn_->x;
     Display* d = conn_->display;
     const Uint64 start = SDL_GetTicks64();
@@ -57,7 +57,7 @@ int EventWait::NextOnConnection(SDL_Event& ev, int timeoutMs) {
         if (queued || now >= nextPump_) {
             SDL_PumpEvents();
             nextPump_ = now + kPumpEveryMs;
-            if (TakeQueued(ev)) return 1;
+            if (HaveQueued()) return 1;
         }
         if (now >= deadline) return 0;
         // An end of the run asked for while waiting for input alone (a
@@ -87,15 +87,16 @@ int EventWait::NextOnConnection(SDL_Event& ev, int timeoutMs) {
 
 struct EventWait::Connection {};
 void EventWait::Attach(SDL_Window*) {}
-int EventWait::NextOnConnection(SDL_Event&, int) { return -1; }
+int EventWait::WaitOnConnection(int) { return -1; }
 
 #endif
 
-int EventWait::Next(SDL_Event& ev, int timeoutMs) {
-    if (TakeQueued(ev)) return 1;
-    if (conn_) return NextOnConnection(ev, timeoutMs);
-    if (timeoutMs < 0) return SDL_WaitEvent(&ev) ? 1 : -1;
-    return SDL_WaitEventTimeout(&ev, timeoutMs) ? 1 : 0;
+int EventWait::Wait(int timeoutMs) {
+    if (HaveQueued()) return 1;
+    if (conn_) return WaitOnConnection(timeoutMs);
+    // Without an event to fill, SDL waits and leaves the event queued.
+    if (timeoutMs < 0) return SDL_WaitEvent(nullptr) ? 1 : -1;
+    return SDL_WaitEventTimeout(nullptr, timeoutMs) ? 1 : 0;
 }
 
 }  // namespace w16::display

@@ -9,7 +9,6 @@
 
 #include <cstdint>
 
-union SDL_Event;
 struct SDL_Window;
 
 namespace w16::display {
@@ -20,14 +19,14 @@ public:
     // window. Only the first window given is looked at: every window of
     // the process shares SDL's one connection.
     void Attach(SDL_Window* window);
-    // The next event into `ev`: 1 when there is one, 0 when `timeoutMs`
-    // (ms; negative for no limit) passed first, -1 when the display went
-    // away.
-    int Next(SDL_Event& ev, int timeoutMs);
+    // Waits until SDL's queue holds an event, which stays there: 1 when
+    // it does, 0 when `timeoutMs` (ms; negative for no limit) passed
+    // first, -1 when the display went away.
+    int Wait(int timeoutMs);
 
 private:
     struct Connection;
-    int NextOnConnection(SDL_Event& ev, int timeoutMs);
+    int WaitOnConnection(int timeoutMs);
 
     bool attached_ = false;
     const Connection* conn_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "gdi/device.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     // `clear`, the rest of the window turns black first.
     virtual void Show(const gdi::Surface& screen, const std::vector<Patch>& patches, bool clear) = 0;
 };
+
+// Tells a framebuffer the window's size in pixels now.
+using WindowSize = std::function<void(int& width, int& height)>;
 
 // Null when the window is not an X11 window that can take the screen's
 // pixels as they are.

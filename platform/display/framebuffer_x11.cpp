@@ -7,16 +7,18 @@
 // flushed by the host's wait. (SDL's own surface update copies into a
 // shared-memory image and then waits for the X server with a round trip
 // on every update, and holds a second full-screen buffer.)
-#if defined(W16_HAVE_SDL2) && __has_include(<X11/Xlib.h>)
+#if __has_include(<X11/Xlib.h>)
 #include "display/framebuffer.h"
 #include "display/x11_shm.h"
-#include "display/xlib.h"
+#include "display/x11_view.h"
 
+#ifdef W16_HAVE_SDL2
 #include <SDL.h>
-#include <SDL_syswm.h>
+#endif
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace w16::display {
 
@@ -24,8 +26,8 @@ namespace {
 
 class X11Framebuffer final : public Framebuffer {
 public:
-    X11Framebuffer(const XLib& x, SDL_Window* window, Display* d, Window w, GC gc)
-        : x_(x), window_(window), d_(d), w_(w), gc_(gc) {
+    X11Framebuffer(const XLib& x, Display* d, Window w, GC gc, WindowSize size)
+        : x_(x), size_(std::move(size)), d_(d), w_(w), gc_(gc) {
         Resize();
     }
     ~X11Framebuffer() override { x_.freeGC(d_, gc_); }
@@ -34,7 +36,7 @@ public:
     int Height() const override { return height_; }
 
     bool Resize() override {
-        SDL_GetWindowSize(window_, &width_, &height_);
+        size_(width_, height_);
         return width_ > 0 && height_ > 0;
     }
 
@@ -76,8 +78,8 @@ private:
     static constexpr std::size_t kRingBytes = std::size_t{1} << 20;
 
     const XLib& x_;
-    SDL_Window* window_;
-    Display* d_;  // SDL's connection, so requests keep their order with SDL's own
+    WindowSize size_;
+    Display* d_;  // the window's own connection, so requests keep their order with its other ones
     Window w_;
     GC gc_;
     int width_ = 0, height_ = 0;
@@ -86,6 +88,18 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<Framebuffer> MakeXlibFramebuffer(const XLib& x, Display* d, Window w, WindowSize size) {
+    XWindowAttributes a;
+    if (!x.getWindowAttributes(d, w, &a) || !TakesScreenPixels(a))
+        return nullptr;
+    GC gc = x.createGC(d, w, 0, nullptr);
+    if (!gc)
+        return nullptr;
+    return std::make_unique<X11Framebuffer>(x, d, w, gc, std::move(size));
+}
+
+#ifdef W16_HAVE_SDL2
 
 bool MarkFullscreenBeforeMapping(SDL_Window* window) {
     const XLib* x;
@@ -106,14 +120,11 @@ std::unique_ptr<Framebuffer> MakeX11Framebuffer(SDL_Window* window) {
     Window w;
     if (!X11WindowOf(window, x, d, w))
         return nullptr;
-    XWindowAttributes a;
-    if (!x->getWindowAttributes(d, w, &a) || !TakesScreenPixels(a))
-        return nullptr;
-    GC gc = x->createGC(d, w, 0, nullptr);
-    if (!gc)
-        return nullptr;
-    return std::make_unique<X11Framebuffer>(*x, window, d, w, gc);
+    // SDL's idea of the size, which it has as soon as it asked for one.
+    return MakeXlibFramebuffer(*x, d, w, [window](int& width, int& height) { SDL_GetWindowSize(window, &width, &height); });
 }
+
+#endif
 
 }  // namespace w16::display
 

@@ -2,6 +2,7 @@
 #include "display/presenter.h"
 
 #include "display/framebuffer.h"
+#include "display/x11_view.h"
 #include "display/x11_window.h"
 
 #include <algorithm>
@@ -22,6 +23,22 @@ bool g_videoOpen = false;
 }
 
 bool OpenVideo(std::string& error) {
+    if (g_videoOpen || CurrentX11Session())
+        return true;
+    // On X11 the window session starts on Xlib alone; SDL comes when the
+    // task wants windows on the desktop (or, with Wayland there too, when
+    // the X display cannot be opened).
+    if (WantX11Session()) {
+        if (OpenX11Session(error))
+            return true;
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (!wayland || !*wayland)
+            return false;
+    }
+    return OpenSdlVideo(error);
+}
+
+bool OpenSdlVideo(std::string& error) {
     if (g_videoOpen)
         return true;
     // Ctrl+C in a terminal must end the process as it ends any program; the
@@ -66,13 +83,35 @@ void CloseVideo() {
         SDL_Quit();  // also lets go of what SDL keeps for the session bus
         g_videoOpen = false;
     }
+    CloseX11Session();
 }
 
 void GlobalPointer(int& x, int& y) {
+#ifdef W16_HAVE_X11_SESSION
+    if (X11Session* session = CurrentX11Session()) {
+        if (!session->Pointer(x, y))
+            x = y = 0;
+        return;
+    }
+#endif
     SDL_GetGlobalMouseState(&x, &y);
 }
 
 bool CurrentDisplay(DisplayArea& out, std::string& error) {
+#ifdef W16_HAVE_X11_SESSION
+    if (X11Session* session = CurrentX11Session()) {
+        std::vector<DisplayArea> list = session->Displays();
+        int px = 0, py = 0;
+        GlobalPointer(px, py);
+        out = list.front();
+        for (const DisplayArea& d : list)
+            if (px >= d.x && px < d.x + d.width && py >= d.y && py < d.y + d.height) {
+                out = d;
+                break;
+            }
+        return true;
+    }
+#endif
     int count = SDL_GetNumVideoDisplays();
     if (count < 1) {
         error = SDL_GetError();
@@ -100,6 +139,9 @@ bool CurrentDisplay(DisplayArea& out, std::string& error) {
 
 struct Presenter::Impl {
     SDL_Window* window = nullptr;
+#ifdef W16_HAVE_X11_SESSION
+    std::unique_ptr<X11View> xview;  // instead of `window`: saver mode on Xlib alone
+#endif
     std::unique_ptr<Framebuffer> fb;
     ViewPlace place;
     int offsetX = 0, offsetY = 0;  // where the area's corner lies in the window
@@ -139,9 +181,44 @@ struct Presenter::Impl {
 Presenter::Presenter() : impl_(std::make_unique<Impl>()) {}
 Presenter::~Presenter() { Close(); }
 
+#ifdef W16_HAVE_X11_SESSION
+// A full-screen window of the session's own X connection.
+bool Presenter::OpenOnX11(X11Session& session, const std::string& title, std::string& error) {
+    impl_->xview = X11View::Open(session, title, impl_->place.display, error);
+    if (!impl_->xview)
+        return false;
+    X11Session* s = &session;
+    Window w = impl_->xview->Id();
+    impl_->fb = MakeXlibFramebuffer(session.x, session.d, w, [s, w](int& width, int& height) {
+        XWindowAttributes a{};
+        s->x.getWindowAttributes(s->d, w, &a);
+        width = a.width;
+        height = a.height;
+    });
+    if (!impl_->fb) {
+        error = "cannot draw into the X window";
+        Close();
+        return false;
+    }
+    // Drawn first when the server says the window is exposed.
+    impl_->exposed = false;
+    impl_->fb->Resize();
+    impl_->Layout();
+    return true;
+}
+#endif
+
 bool Presenter::Open(const std::string& title, const ViewPlace& place, std::string& error) {
     Close();
     impl_->place = place;
+#ifdef W16_HAVE_X11_SESSION
+    // Other visuals than the screen's own pixels take SDL's conversion.
+    if (X11Session* session = CurrentX11Session();
+        session && place.kind == ViewKind::FullScreen && session->TakesScreenPixels())
+        return OpenOnX11(*session, title, error);
+#endif
+    if (!OpenSdlVideo(error))
+        return false;
     int w = std::max(1, impl_->AreaWidth()), h = std::max(1, impl_->AreaHeight());
     SDL_Window* win = nullptr;
     switch (place.kind) {
@@ -186,10 +263,21 @@ bool Presenter::Open(const std::string& title, const ViewPlace& place, std::stri
     return true;
 }
 
-bool Presenter::IsOpen() const { return impl_->window != nullptr; }
+bool Presenter::IsOpen() const { return impl_->window != nullptr || NativeX11(); }
+
+bool Presenter::NativeX11() const {
+#ifdef W16_HAVE_X11_SESSION
+    return impl_->xview != nullptr;
+#else
+    return false;
+#endif
+}
 
 void Presenter::Close() {
     impl_->fb.reset();
+#ifdef W16_HAVE_X11_SESSION
+    impl_->xview.reset();
+#endif
     if (impl_->window) {
         SDL_DestroyWindow(impl_->window);
         impl_->window = nullptr;
@@ -197,6 +285,10 @@ void Presenter::Close() {
 }
 
 void Presenter::SetIcon(const gdi::IconImage& icon) {
+#ifdef W16_HAVE_X11_SESSION
+    if (impl_->xview)
+        return impl_->xview->SetIcon(icon);
+#endif
     if (!impl_->window || icon.width <= 0 || icon.height <= 0)
         return;
     std::vector<std::uint32_t> argb = icon.argb;
@@ -235,16 +327,30 @@ void Presenter::SetOwner(const Presenter& owner) {
 }
 
 void Presenter::Raise() {
+#ifdef W16_HAVE_X11_SESSION
+    if (impl_->xview)
+        return impl_->xview->Raise();
+#endif
     if (impl_->window && !RaiseQuietly(impl_->window))
         SDL_RaiseWindow(impl_->window);
 }
 
 void Presenter::Focus() {
+#ifdef W16_HAVE_X11_SESSION
+    if (impl_->xview)
+        return impl_->xview->Focus();
+#endif
     if (impl_->window)
         SDL_SetWindowInputFocus(impl_->window);
 }
 
 bool Presenter::GrabInput(int tries, std::string& error) {
+#ifdef W16_HAVE_X11_SESSION
+    if (impl_->xview) {
+        X11Session& s = *CurrentX11Session();
+        return GrabOnServer(s.x, s.d, impl_->xview->Id(), tries, error);
+    }
+#endif
     if (!impl_->window) {
         error = "no window";
         return false;
@@ -305,7 +411,31 @@ bool Presenter::Shows(int sx, int sy) const {
     return sx >= a.left && sx < a.right && sy >= a.top && sy < a.bottom;
 }
 
-std::uint32_t Presenter::WindowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+void Presenter::WarpPointer(int wx, int wy) {
+#ifdef W16_HAVE_X11_SESSION
+    if (impl_->xview)
+        return impl_->xview->WarpPointer(wx, wy);
+#endif
+    if (impl_->window)
+        SDL_WarpMouseInWindow(impl_->window, wx, wy);
+}
+
+void Presenter::ShowPointer(bool visible, WORD shape) {
+#ifdef W16_HAVE_X11_SESSION
+    if (impl_->xview)
+        impl_->xview->ShowCursor(CurrentX11Session()->CursorFor(visible, shape));
+#else
+    (void)visible, (void)shape;
+#endif
+}
+
+std::uint32_t Presenter::WindowId() const {
+#ifdef W16_HAVE_X11_SESSION
+    if (impl_->xview)
+        return static_cast<std::uint32_t>(impl_->xview->Id());
+#endif
+    return impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+}
 void* Presenter::NativeWindow() const { return impl_->window; }
 
 #else  // no SDL2: there is no window to present in
@@ -314,6 +444,7 @@ bool OpenVideo(std::string& error) {
     error = "this build has no window support";
     return false;
 }
+bool OpenSdlVideo(std::string& error) { return OpenVideo(error); }
 void CloseVideo() {}
 bool CurrentDisplay(DisplayArea&, std::string& error) {
     error = "this build has no window support";
@@ -331,6 +462,7 @@ bool Presenter::Open(const std::string&, const ViewPlace&, std::string& error) {
     return false;
 }
 bool Presenter::IsOpen() const { return false; }
+bool Presenter::NativeX11() const { return false; }
 void Presenter::Close() {}
 void Presenter::SetIcon(const gdi::IconImage&) {}
 void Presenter::SetTitle(const std::string&) {}
@@ -349,6 +481,8 @@ const ViewPlace& Presenter::Place() const { return impl_->place; }
 POINT Presenter::ToScreen(int wx, int wy) const { return POINT{static_cast<INT16>(wx), static_cast<INT16>(wy)}; }
 POINT Presenter::ToWindow(int sx, int sy) const { return POINT{static_cast<INT16>(sx), static_cast<INT16>(sy)}; }
 bool Presenter::Shows(int, int) const { return false; }
+void Presenter::WarpPointer(int, int) {}
+void Presenter::ShowPointer(bool, WORD) {}
 std::uint32_t Presenter::WindowId() const { return 0; }
 void* Presenter::NativeWindow() const { return nullptr; }
 

@@ -20,12 +20,17 @@ struct DisplayArea {
 };
 
 // Starts the video system (once per process; later calls only check it).
+// On X11 that is a connection of the platform's own: SDL is started only
+// for windows that need it (OpenSdlVideo), those on the desktop.
 bool OpenVideo(std::string& error);
+bool OpenSdlVideo(std::string& error);
 void CloseVideo();
 // The display that holds the pointer (the first one when that is unknown).
 bool CurrentDisplay(DisplayArea& out, std::string& error);
 // Where the pointer is on the desktop.
 void GlobalPointer(int& x, int& y);
+
+struct X11Session;
 
 // How a presenter's window stands on the desktop.
 enum class ViewKind {
@@ -48,8 +53,12 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
+    // A full-screen window on X11 is one of the platform's own (no SDL).
     bool Open(const std::string& title, const ViewPlace& place, std::string& error);
     bool IsOpen() const;
+    // The window is one of the platform's own X windows: its events come
+    // from the X connection, not from SDL.
+    bool NativeX11() const;
     void Close();
     void SetIcon(const gdi::IconImage& icon);
     void SetTitle(const std::string& title);
@@ -77,11 +86,17 @@ public:
     POINT ToScreen(int wx, int wy) const;
     POINT ToWindow(int sx, int sy) const;
     bool Shows(int sx, int sy) const;  // the point lies in the area
-    std::uint32_t WindowId() const;    // SDL's id, what its events carry
-    void* NativeWindow() const;        // the SDL_Window
+    // Moves the pointer to a point of the window.
+    void WarpPointer(int wx, int wy);
+    // The pointer's look over one of the platform's own X windows (SDL's
+    // is the same for all its windows, set by the host).
+    void ShowPointer(bool visible, WORD shape);
+    std::uint32_t WindowId() const;    // what its events carry: SDL's id, or the X window
+    void* NativeWindow() const;        // the SDL_Window (null for an X window of the platform's own)
 
 private:
     struct Impl;
+    bool OpenOnX11(X11Session& session, const std::string& title, std::string& error);
     std::unique_ptr<Impl> impl_;
 };
 

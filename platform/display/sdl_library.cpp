@@ -122,6 +122,7 @@ W16_SDL_CALL(int, SDL_PeepEvents,
              (SDL_Event * events, int numevents, SDL_eventaction action, Uint32 minType, Uint32 maxType),
              (events, numevents, action, minType, maxType))
 W16_SDL_CALL(void, SDL_PumpEvents, (void), ())
+W16_SDL_CALL(SDL_bool, SDL_HasEvents, (Uint32 minType, Uint32 maxType), (minType, maxType))
 W16_SDL_CALL(int, SDL_WaitEvent, (SDL_Event * event), (event))
 W16_SDL_CALL(int, SDL_WaitEventTimeout, (SDL_Event * event, int timeout), (event, timeout))
 

@@ -2,6 +2,8 @@
 // then wait for the machine's input or the next due timer.
 #include "display/window_host.h"
 
+#include "display/displays.h"
+#include "display/virtual_key.h"
 #include "display/x11_window.h"
 
 #include "gdi/device.h"
@@ -25,64 +27,6 @@ WindowHost* g_current = nullptr;
 #ifdef W16_HAVE_SDL2
 
 namespace {
-
-// The virtual-key code for a key of the machine's keyboard; 0 for keys the
-// platform has no code for.
-UINT VirtualKey(SDL_Keycode sym) {
-    if (sym >= SDLK_a && sym <= SDLK_z)
-        return static_cast<UINT>('A' + (sym - SDLK_a));
-    if (sym >= SDLK_0 && sym <= SDLK_9)
-        return static_cast<UINT>('0' + (sym - SDLK_0));
-    if (sym >= SDLK_F1 && sym <= SDLK_F12)
-        return static_cast<UINT>(VK_F1 + (sym - SDLK_F1));
-    if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
-        return static_cast<UINT>(VK_NUMPAD0 + 1 + (sym - SDLK_KP_1));
-    switch (sym) {
-    case SDLK_KP_0: return VK_NUMPAD0;
-    case SDLK_KP_MULTIPLY: return 0x6A;
-    case SDLK_KP_PLUS: return 0x6B;
-    case SDLK_KP_MINUS: return 0x6D;
-    case SDLK_KP_PERIOD: return 0x6E;
-    case SDLK_KP_DIVIDE: return 0x6F;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return VK_RETURN;
-    case SDLK_ESCAPE: return VK_ESCAPE;
-    case SDLK_TAB: return VK_TAB;
-    case SDLK_SPACE: return VK_SPACE;
-    case SDLK_BACKSPACE: return VK_BACK;
-    case SDLK_DELETE: return VK_DELETE;
-    case SDLK_INSERT: return VK_INSERT;
-    case SDLK_HOME: return VK_HOME;
-    case SDLK_END: return VK_END;
-    case SDLK_PAGEUP: return VK_PRIOR;
-    case SDLK_PAGEDOWN: return VK_NEXT;
-    case SDLK_LEFT: return VK_LEFT;
-    case SDLK_RIGHT: return VK_RIGHT;
-    case SDLK_UP: return VK_UP;
-    case SDLK_DOWN: return VK_DOWN;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return VK_SHIFT;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return VK_CONTROL;
-    case SDLK_LALT:
-    case SDLK_RALT: return VK_MENU;
-    case SDLK_PAUSE: return VK_PAUSE;
-    case SDLK_CAPSLOCK: return VK_CAPITAL;
-    // The punctuation keys of a US keyboard.
-    case SDLK_SEMICOLON: return 0xBA;
-    case SDLK_EQUALS: return 0xBB;
-    case SDLK_COMMA: return 0xBC;
-    case SDLK_MINUS: return 0xBD;
-    case SDLK_PERIOD: return 0xBE;
-    case SDLK_SLASH: return 0xBF;
-    case SDLK_BACKQUOTE: return 0xC0;
-    case SDLK_LEFTBRACKET: return 0xDB;
-    case SDLK_BACKSLASH: return 0xDC;
-    case SDLK_RIGHTBRACKET: return 0xDD;
-    case SDLK_QUOTE: return 0xDE;
-    default: return 0;
-    }
-}
 
 // The machine's pointer takes the shape of the task's stock cursor: the
 // I-beam over edit fields, the hourglass, the arrow for everything else.
@@ -156,7 +100,7 @@ void WindowHost::CursorMoved(int x, int y) {
     }
     if (View* v = self->views_.Showing(x, y)) {
         POINT at = v->presenter.ToWindow(x, y);
-        SDL_WarpMouseInWindow(static_cast<SDL_Window*>(v->presenter.NativeWindow()), at.x, at.y);
+        v->presenter.WarpPointer(at.x, at.y);
     } else if (self->mode_ == Mode::Desktop) {
         const gdi::Surface& screen = gdi::Screen();
         SDL_WarpMouseGlobal(self->display_.x + std::max(0, (self->display_.width - screen.width) / 2) + x,
@@ -179,6 +123,9 @@ void WindowHost::EnsureViews() {
         }
     }
     mode_ = Mode::Desktop;
+    // On X11 the session started without SDL: the desktop's windows are SDL's.
+    if (std::string error; !OpenSdlVideo(error))
+        stop_("cannot open a window: " + error);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the pointer's place on the desktop
     seenSerial_ = sys::TopLevelSerial() - 1;  // so that the first look happens now
     SyncDesktopViews();
@@ -207,6 +154,7 @@ void WindowHost::OpenSaverViews(const sys::WindowInfo& saver) {
         v->presenter.PresentAll(screen);
     }
     RecordDamage(recorder_, gdi::TakeScreenDamage());  // all of it is shown now
+    native_ = views_.List().front()->presenter.NativeX11();
     // The saver holds the machine's input while it runs, so that no other
     // program gets a key and the desktop's shortcuts do not switch away.
     std::string why;
@@ -329,10 +277,16 @@ void WindowHost::SyncDesktopViews() {
 
 void WindowHost::Show() {
     std::vector<RECT> damage = gdi::TakeScreenDamage();
-    if (damage.empty())
-        return;
-    views_.Present(gdi::Screen(), damage);
-    RecordDamage(recorder_, damage);
+    if (!damage.empty()) {
+        views_.Present(gdi::Screen(), damage);
+        RecordDamage(recorder_, damage);
+    }
+    ShowPointer();
+    // The frames the wait after this keeps to.
+    if (!views_.Empty() && !paceKnown_) {
+        paceKnown_ = true;
+        pace_.SetRate(FastestRefreshRate());
+    }
 }
 
 // The pointer in screen coordinates. A desktop view moves while its caption
@@ -371,7 +325,7 @@ bool WindowHost::Handle(const void* raw) {
         // are passed on; releases always are, so no key stays down.
         if (ev.type == SDL_KEYDOWN && mode_ == Mode::Desktop && !std::exchange(keyPressed_, false))
             return false;
-        if (UINT vk = VirtualKey(ev.key.keysym.sym)) {
+        if (UINT vk = VirtualKeyOfSdlKey(ev.key.keysym.sym)) {
             sys::InjectKey(vk, ev.type == SDL_KEYDOWN);
             return true;
         }
@@ -466,7 +420,8 @@ void WindowHost::AfterWindowEvents() {
     // first focus (it delays it) no window has it either.
     bool left = focusLeft_;
     focusLeft_ = false;
-    if (left && SDL_GetKeyboardFocus() == nullptr && !focusLost_) {
+    bool none = native_ ? focusedView_ == 0 : SDL_GetKeyboardFocus() == nullptr;
+    if (left && none && !focusLost_) {
         focusLost_ = true;
         sys::AppDeactivated();
     }
@@ -485,83 +440,47 @@ void WindowHost::HoldInput(int tries) {
     heldAt_ = Now();
 }
 
-namespace {
-
-// The fastest refresh rate among the displays SDL knows; 0 when none says.
-int FastestRefresh() {
-    int fastest = 0;
-    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
-        SDL_DisplayMode mode{};
-        if (SDL_GetCurrentDisplayMode(i, &mode) == 0)
-            fastest = std::max(fastest, mode.refresh_rate);
-    }
-    return fastest;
-}
-
-}  // namespace
-
 void WindowHost::Idle() {
     EnsureViews();
     if (mode_ == Mode::Desktop)
         SyncDesktopViews();
     if (grabbed_ && Now() - heldAt_ >= 1000)
         HoldInput(1);
-    for (;;) {
-        std::uint64_t now = Now();
-        if (schedule_.PlayDue(now))
-            return;
-        // Asking for the next due time moves a timer that fell due a moment
-        // ago on to its next tick; the tick it owes is then pending. Looked at
-        // only every other time in a row, so a queue that holds something the
-        // task's loop does not take cannot keep us from waiting.
-        if (!returnedPending_ && sys::HasPendingWork()) {
-            returnedPending_ = true;
-            return;
-        }
-        returnedPending_ = false;
-        // The caret's blink wakes the window too, so it blinks on the screen.
-        std::uint64_t next = std::min({sys::NextTimerDue(), schedule_.NextDue(), sys::NextCaretBlink()});
-        std::string overdue;
-        next = schedule_.LimitByEndGrace(now, next, overdue);
-        if (!overdue.empty())
-            stop_(overdue);
-        if (next <= now)
-            return;
-        // Ticks that fell due while we slept run one by one before anything
-        // is shown: the screen gets what they drew together, at the frame.
-        if (StepToOwedTick(next))
-            return;
-        now = Now();
-        Show();
-        SDL_ShowCursor(sys::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
-        ShowCursorShape(sys::CursorShape());
-        if (!views_.Empty()) {
-            events_.Attach(static_cast<SDL_Window*>(views_.List().front()->presenter.NativeWindow()));
-            if (!paceKnown_) {
-                paceKnown_ = true;
-                pace_.SetRate(FastestRefresh());
-            }
-        }
-        // On the stepped clock the wait lasts until the display's frame at or
-        // after the due time; under the real clock (never stepped) until the
-        // due time itself.
-        std::uint64_t wake = GetClockMode() == ClockMode::Stepped ? pace_.WakeFor(next) : next;
+    loop_.Run(schedule_, stop_, pace_, *this);
+}
+
+void WindowHost::ShowPointer() {
+    if (native_) {
+        for (const auto& v : views_.List())
+            v->presenter.ShowPointer(sys::CursorVisible(), sys::CursorShape());
+        return;
+    }
+    SDL_ShowCursor(sys::CursorVisible() ? SDL_ENABLE : SDL_DISABLE);
+    ShowCursorShape(sys::CursorShape());
+}
+
+bool WindowHost::Wait(int timeoutMs) {
+    if (native_)
+        return WaitOnX11(timeoutMs);
+    if (!views_.Empty())
+        events_.Attach(static_cast<SDL_Window*>(views_.List().front()->presenter.NativeWindow()));
+    int got = events_.Wait(timeoutMs);
+    if (got < 0)
+        stop_(std::string("the display went away: ") + SDL_GetError());
+    return got > 0;
+}
+
+bool WindowHost::TakeEvents() {
+    bool input = false;
+    if (native_) {
+        input = TakeX11Events();
+    } else {
         SDL_Event ev;
-        int timeout = wake == UINT64_MAX ? -1 : static_cast<int>(std::min<std::uint64_t>(wake - now, 60000));
-        int got = events_.Next(ev, timeout);
-        if (got == 0)
-            continue;  // the due time has come (or nearly: looked at again)
-        if (got < 0)
-            stop_(std::string("the display went away: ") + SDL_GetError());
-        // Input is the task's at the time it came.
-        StepToOwedTick(UINT64_MAX);
-        bool input = Handle(&ev);
         while (SDL_PeepEvents(&ev, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
             input = Handle(&ev) || input;
-        AfterWindowEvents();
-        if (input)
-            return;
     }
+    AfterWindowEvents();
+    return input;
 }
 
 #else  // no SDL2
@@ -590,6 +509,12 @@ bool WindowHost::HandleWindowEvent(const void*) { return false; }
 void WindowHost::AfterWindowEvents() {}
 void WindowHost::HoldInput(int) {}
 POINT WindowHost::PointerAt(std::uint32_t, int, int) { return POINT{0, 0}; }
+void WindowHost::ShowPointer() {}
+bool WindowHost::Wait(int) { return false; }
+bool WindowHost::TakeEvents() { return false; }
+bool WindowHost::WaitOnX11(int) { return false; }
+bool WindowHost::TakeX11Events() { return false; }
+bool WindowHost::HandleX11(const void*) { return false; }
 void WindowHost::Idle() { stop_("this build has no window support"); }
 
 #endif

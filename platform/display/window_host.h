@@ -11,6 +11,7 @@
 #pragma once
 
 #include "display/event_wait.h"
+#include "display/frame_loop.h"
 #include "display/frame_pace.h"
 #include "display/headless_host.h"
 #include "display/views.h"
@@ -26,7 +27,7 @@ struct SaverPart {
     RECT area{};
 };
 
-class WindowHost final : public sys::Host {
+class WindowHost final : public sys::Host, private FrameSteps {
 public:
     WindowHost(Schedule& schedule, Recorder* recorder, StopTask stop, DisplayArea display,
                std::string title);
@@ -44,8 +45,16 @@ private:
     void OpenSaverViews(const sys::WindowInfo& saver);
     void SyncDesktopViews();
     bool DesktopPlace(const sys::WindowInfo& w, ViewPlace& out) const;
-    void Show();
+    // The frame loop's steps (frame_loop.h).
+    void Show() override;
+    bool Wait(int timeoutMs) override;
+    bool TakeEvents() override;
+    void ShowPointer();
+    // Saver mode's own X windows: the wait on the X connection, and its events.
+    bool WaitOnX11(int timeoutMs);
+    bool TakeX11Events();
     bool Handle(const void* event);  // an SDL_Event; true when it gave the task input
+    bool HandleX11(const void* event);  // an XEvent; true when it gave the task input
     bool HandleWindowEvent(const void* event);
     void AfterWindowEvents();
     void HoldInput(int tries);
@@ -59,6 +68,8 @@ private:
     std::string title_;
     Views views_;
     Mode mode_ = Mode::None;
+    bool native_ = false;  // the views are the platform's own X windows, not SDL's
+    std::uint32_t focusedView_ = 0;  // native_: the view with the keyboard focus (0: none)
     std::vector<SaverPart> saverParts_;
     bool grabbed_ = false;
     std::uint64_t heldAt_ = 0;  // when the saver last took its input
@@ -72,10 +83,10 @@ private:
     int rootX_ = 0, rootY_ = 0;
     EventWait events_;
     FramePace pace_;
+    FrameLoop loop_;
     bool paceKnown_ = false;  // the displays' refresh rate was asked for
     bool focusLost_ = false;
     bool warpPending_ = false;
-    bool returnedPending_ = false;
     int warpX_ = 0, warpY_ = 0;
 };
 

@@ -1,12 +1,12 @@
 // x11_hack_host.cpp - the task inside a window of the X11 screen-saver
 // daemon: what changed on the screen is put into that window with
-// XPutImage, once a frame of the display (frame_pace.h); the wait is a
+// XPutImage, once a frame of the display (frame_loop.h); the wait is a
 // ppoll on the X connection with SIGTERM and SIGINT let through only there,
 // so the end of the run the signal asks for is seen at once and the task's
 // own end runs as when the system ends it.
 #include "display/x11_hack_host.h"
 
-#include "display/frame_pace.h"
+#include "display/frame_loop.h"
 
 #include "gdi/device.h"
 #include "kernel/core.h"
@@ -46,7 +46,7 @@ int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-struct X11HackHost::State {
+struct X11HackHost::State final : FrameSteps {
     const XLib* x = nullptr;
     Display* dpy = nullptr;
     ::Window win = 0;
@@ -57,13 +57,13 @@ struct X11HackHost::State {
     bool resized = false;
     bool gone = false;
     bool exposed = true;
-    bool returnedPending = false;
+    FrameLoop loop;
     FramePace pace;  // the daemon's display is taken to refresh at the usual rate
     sigset_t outsideWait{};  // the thread's mask before the host, less SIGTERM and SIGINT
     sigset_t before{};       // the thread's mask before the host, put back at its end
     bool masked = false;
 
-    ~State() {
+    ~State() override {
         if (gc)
             x->freeGC(dpy, gc);
         if (dpy)
@@ -72,7 +72,7 @@ struct X11HackHost::State {
             pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
 
-    void Present() {
+    void Show() override {
         if (!gdi::HaveScreen() || gone)
             return;
         const gdi::Surface& screen = gdi::Screen();
@@ -96,9 +96,27 @@ struct X11HackHost::State {
         x->flush(dpy);
     }
 
+    // Waits on the X connection with SIGTERM and SIGINT let through.
+    bool Wait(int timeoutMs) override {
+        // What Xlib has read already (while the task ran) is not in the socket.
+        if (x->eventsQueued(dpy, QueuedAfterFlush) > 0)
+            return true;
+        timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+        pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+        int got = ppoll(&fd, 1, timeoutMs < 0 ? nullptr : &timeout, &outsideWait);
+        if (got == 0)
+            return false;  // the due time has come
+        if (got < 0 && errno != EINTR)
+            stop(std::string("cannot wait for the X display: ") + std::strerror(errno));
+        if (got > 0 && (fd.revents & (POLLHUP | POLLERR)))
+            stop("the X display went away");
+        // A signal (the schedule sees the end asked for) or X events.
+        return true;
+    }
+
     // Takes the X events that came. A new size, or the window going away,
     // ends the run; a new size so that the task starts again at it.
-    void TakeEvents() {
+    bool TakeEvents() override {
         while (x->pending(dpy)) {
             XEvent ev;
             x->nextEvent(dpy, &ev);
@@ -115,6 +133,7 @@ struct X11HackHost::State {
                 schedule->EndTaskOnce(Now());
             }
         }
+        return false;  // the daemon's input is its own
     }
 };
 
@@ -188,53 +207,13 @@ void X11HackHost::BeginRun(Schedule& schedule, StopTask stop) {
 }
 
 void X11HackHost::Idle() {
-    State& s = *s_;
-    for (;;) {
-        std::uint64_t now = Now();
-        if (s.schedule->PlayDue(now))
-            return;
-        s.TakeEvents();
-        // As in the window host: a queue that holds something the task's
-        // loop does not take must not keep us from waiting, so it is looked
-        // at only every other time in a row.
-        if (!s.returnedPending && sys::HasPendingWork()) {
-            s.returnedPending = true;
-            return;
-        }
-        s.returnedPending = false;
-        std::uint64_t next = std::min(sys::NextTimerDue(), s.schedule->NextDue());
-        std::string overdue;
-        next = s.schedule->LimitByEndGrace(now, next, overdue);
-        if (!overdue.empty())
-            s.stop(overdue);
-        if (next <= now)
-            return;
-        // As in the window host: the ticks owed run first, then the window
-        // gets what they drew, once a frame.
-        if (StepToOwedTick(next))
-            return;
-        now = Now();
-        s.Present();
-        std::uint64_t wake = s.pace.WakeFor(next);
-        std::uint64_t ms = std::min<std::uint64_t>(wake - now, 60000);
-        timespec timeout{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000};
-        pollfd fd{ConnectionNumber(s.dpy), POLLIN, 0};
-        int got = ppoll(&fd, 1, &timeout, &s.outsideWait);
-        if (got == 0)
-            continue;  // the due time has come
-        if (got < 0 && errno != EINTR)
-            s.stop(std::string("cannot wait for the X display: ") + std::strerror(errno));
-        if (got > 0 && (fd.revents & (POLLHUP | POLLERR)))
-            s.stop("the X display went away");
-        // A signal (the schedule sees the end asked for) or X events: look
-        // again, at the wall clock's time.
-        StepToOwedTick(UINT64_MAX);
-    }
+    s_->TakeEvents();
+    s_->loop.Run(*s_->schedule, s_->stop, s_->pace, *s_);
 }
 
 #else  // no X11
 
-struct X11HackHost::State {};
+struct X11HackHost::State final : FrameSteps {};
 std::unique_ptr<X11HackHost> X11HackHost::Open(unsigned long, std::string& error) {
     error = "this build has no X11 support";
     return nullptr;

@@ -6,7 +6,8 @@
 #include <cstdlib>
 
 #if __has_include(<X11/extensions/scrnsaver.h>)
-#include <X11/Xlib.h>
+#include "display/xlib.h"
+
 #include <X11/extensions/scrnsaver.h>
 #include <dlfcn.h>
 #include <sys/socket.h>
@@ -19,41 +20,25 @@ namespace w16::display {
 
 namespace {
 
+// The screen-saver extension's calls; libX11's are the platform's own (xlib.h).
 struct Calls {
-    Display* (*openDisplay)(const char*) = nullptr;
-    int (*closeDisplay)(Display*) = nullptr;
-    Window (*defaultRootWindow)(Display*) = nullptr;
-    int (*connectionNumber)(Display*) = nullptr;
-    int (*pending)(Display*) = nullptr;
-    int (*nextEvent)(Display*, XEvent*) = nullptr;
-    int (*flush)(Display*) = nullptr;
-    int (*free)(void*) = nullptr;
+    const XLib* x = nullptr;
     Bool (*queryExtension)(Display*, int*, int*) = nullptr;
     XScreenSaverInfo* (*allocInfo)() = nullptr;
     Status (*queryInfo)(Display*, Drawable, XScreenSaverInfo*) = nullptr;
     void (*selectInput)(Display*, Drawable, unsigned long) = nullptr;
 };
 
-template <class F>
-bool Find(void* lib, const char* name, F& out) {
-    out = reinterpret_cast<F>(dlsym(lib, name));
-    return out != nullptr;
-}
-
-// Both libraries stay loaded for the rest of the process once found.
+// The library stays loaded for the rest of the process once found.
 const Calls* LoadCalls() {
     static Calls c;
     static const bool loaded = [] {
-        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-        void* xss = x11 ? dlopen("libXss.so.1", RTLD_NOW | RTLD_LOCAL) : nullptr;
-        return xss && Find(x11, "XOpenDisplay", c.openDisplay) && Find(x11, "XCloseDisplay", c.closeDisplay) &&
-               Find(x11, "XDefaultRootWindow", c.defaultRootWindow) &&
-               Find(x11, "XConnectionNumber", c.connectionNumber) && Find(x11, "XPending", c.pending) &&
-               Find(x11, "XNextEvent", c.nextEvent) && Find(x11, "XFlush", c.flush) &&
-               Find(x11, "XFree", c.free) && Find(xss, "XScreenSaverQueryExtension", c.queryExtension) &&
-               Find(xss, "XScreenSaverAllocInfo", c.allocInfo) &&
-               Find(xss, "XScreenSaverQueryInfo", c.queryInfo) &&
-               Find(xss, "XScreenSaverSelectInput", c.selectInput);
+        c.x = LoadXLib();
+        void* xss = c.x ? dlopen("libXss.so.1", RTLD_NOW | RTLD_LOCAL) : nullptr;
+        return xss && FindSymbol(xss, "XScreenSaverQueryExtension", c.queryExtension) &&
+               FindSymbol(xss, "XScreenSaverAllocInfo", c.allocInfo) &&
+               FindSymbol(xss, "XScreenSaverQueryInfo", c.queryInfo) &&
+               FindSymbol(xss, "XScreenSaverSelectInput", c.selectInput);
     }();
     return loaded ? &c : nullptr;
 }
@@ -67,8 +52,8 @@ struct IdleWatch::Impl {
     Impl(const Calls& calls, Display* display) : x(calls), d(display) {}
     ~Impl() {
         if (info)
-            x.free(info);
-        x.closeDisplay(d);
+            x.x->free(info);
+        x.x->closeDisplay(d);
     }
 };
 
@@ -83,7 +68,7 @@ std::unique_ptr<IdleWatch> IdleWatch::Open(std::string& error) {
         error = "the X libraries libX11.so.6 and libXss.so.1 cannot be loaded";
         return nullptr;
     }
-    Display* d = x->openDisplay(nullptr);
+    Display* d = x->x->openDisplay(nullptr);
     if (!d) {
         error = "the X display cannot be opened";
         return nullptr;
@@ -96,8 +81,8 @@ std::unique_ptr<IdleWatch> IdleWatch::Open(std::string& error) {
     }
     // The server's own saver switching on (its delay passed) or off (input)
     // wakes the wait early; the idle time decides.
-    x->selectInput(d, x->defaultRootWindow(d), ScreenSaverNotifyMask);
-    x->flush(d);
+    x->selectInput(d, x->x->defaultRootWindow(d), ScreenSaverNotifyMask);
+    x->x->flush(d);
     return std::unique_ptr<IdleWatch>(new IdleWatch(std::move(impl)));
 }
 
@@ -105,13 +90,13 @@ IdleWatch::IdleWatch(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 IdleWatch::~IdleWatch() = default;
 
 bool IdleWatch::IdleMs(unsigned long& ms) {
-    if (!impl_->x.queryInfo(impl_->d, impl_->x.defaultRootWindow(impl_->d), impl_->info))
+    if (!impl_->x.queryInfo(impl_->d, impl_->x.x->defaultRootWindow(impl_->d), impl_->info))
         return false;
     ms = impl_->info->idle;
     return true;
 }
 
-int IdleWatch::Fd() const { return impl_->x.connectionNumber(impl_->d); }
+int IdleWatch::Fd() const { return impl_->x.x->connectionNumber(impl_->d); }
 
 bool IdleWatch::Drain() {
     // A closed connection reads as end of file; asking Xlib then would end
@@ -120,9 +105,9 @@ bool IdleWatch::Drain() {
     ssize_t n = recv(Fd(), &c, 1, MSG_PEEK | MSG_DONTWAIT);
     if (n == 0)
         return false;
-    while (impl_->x.pending(impl_->d) > 0) {
+    while (impl_->x.x->pending(impl_->d) > 0) {
         XEvent ev;
-        impl_->x.nextEvent(impl_->d, &ev);
+        impl_->x.x->nextEvent(impl_->d, &ev);
     }
     return true;
 }

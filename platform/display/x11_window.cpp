@@ -8,7 +8,7 @@
 #include <cstring>
 
 #if __has_include(<X11/Xlib.h>)
-#include "display/xlib.h"
+#include "display/x11_view.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xresource.h>
@@ -29,19 +29,6 @@ bool X11WindowOf(SDL_Window* window, const XLib*& x, Display*& d, Window& w) {
     w = info.info.x11.window;
     return x != nullptr;
 }
-
-namespace {
-
-const char* GrabRefusal(int status) {
-    switch (status) {
-    case AlreadyGrabbed: return "another program holds it";
-    case GrabFrozen: return "another program has frozen it";
-    case GrabNotViewable: return "the window is not on the screen";
-    default: return "the X server refused";
-    }
-}
-
-}  // namespace
 
 }  // namespace w16::display
 
@@ -122,32 +109,8 @@ bool GrabKeyboardAndPointer(SDL_Window* window, int tries, std::string& error) {
     // could be had. A grab this client holds already is granted again.
     // SDL first: telling it lets go of any pointer grab it does not know of.
     SDL_SetWindowKeyboardGrab(window, SDL_TRUE);
-    // A grab held elsewhere for a moment (the desktop's own while the key
-    // that started the saver is down) is waited out, `tries` times 20 ms.
-    const unsigned pointerEvents = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    int pointer = GrabSuccess, keyboard = GrabSuccess;
-    for (int i = 0; i < tries; ++i) {
-        if (i > 0)
-            SDL_Delay(20);
-        // Not confined to the window: with a view on each display the pointer
-        // must still cross to the others, whose events then go to them.
-        pointer = x->grabPointer(d, w, True, pointerEvents, GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-        if (pointer != GrabSuccess)
-            continue;
-        keyboard = x->grabKeyboard(d, w, True, GrabModeAsync, GrabModeAsync, CurrentTime);
-        if (keyboard == GrabSuccess)
-            break;
-        x->ungrabPointer(d, CurrentTime);
-        x->flush(d);
-    }
-    if (pointer != GrabSuccess) {
-        error = std::string("the pointer cannot be held: ") + GrabRefusal(pointer);
+    if (!GrabOnServer(*x, d, w, tries, error))
         return false;
-    }
-    if (keyboard != GrabSuccess) {
-        error = std::string("the keyboard cannot be held: ") + GrabRefusal(keyboard);
-        return false;
-    }
     // SDL keeps the keyboard grab through its own focus handling. Its
     // pointer grab would confine the pointer to this window, so the
     // pointer's is ours alone (the host takes it again after focus changes).

@@ -31,7 +31,18 @@ bool Load(XLib& x) {
               FindSymbol(lib, "XRaiseWindow", x.raiseWindow) && FindSymbol(lib, "XGrabPointer", x.grabPointer) &&
               FindSymbol(lib, "XUngrabPointer", x.ungrabPointer) && FindSymbol(lib, "XGrabKeyboard", x.grabKeyboard) &&
               FindSymbol(lib, "XSelectInput", x.selectInput) && FindSymbol(lib, "XPending", x.pending) &&
-              FindSymbol(lib, "XNextEvent", x.nextEvent);
+              FindSymbol(lib, "XNextEvent", x.nextEvent) && FindSymbol(lib, "XFree", x.free) &&
+              FindSymbol(lib, "XCreateWindow", x.createWindow) && FindSymbol(lib, "XDestroyWindow", x.destroyWindow) &&
+              FindSymbol(lib, "XMapRaised", x.mapRaised) &&
+              FindSymbol(lib, "XCheckTypedWindowEvent", x.checkTypedWindowEvent) &&
+              FindSymbol(lib, "XSendEvent", x.sendEvent) && FindSymbol(lib, "XSetInputFocus", x.setInputFocus) &&
+              FindSymbol(lib, "XUngrabKeyboard", x.ungrabKeyboard) && FindSymbol(lib, "XQueryPointer", x.queryPointer) &&
+              FindSymbol(lib, "XWarpPointer", x.warpPointer) && FindSymbol(lib, "XCreateFontCursor", x.createFontCursor) &&
+              FindSymbol(lib, "XCreateBitmapFromData", x.createBitmapFromData) &&
+              FindSymbol(lib, "XCreatePixmapCursor", x.createPixmapCursor) &&
+              FindSymbol(lib, "XFreePixmap", x.freePixmap) && FindSymbol(lib, "XDefineCursor", x.defineCursor) &&
+              FindSymbol(lib, "XFreeCursor", x.freeCursor) && FindSymbol(lib, "XLookupKeysym", x.lookupKeysym) &&
+              FindSymbol(lib, "XkbSetDetectableAutoRepeat", x.kbSetDetectableAutoRepeat);
     if (!ok)
         dlclose(lib);
     return ok;

@@ -40,6 +40,26 @@ struct XLib {
     int (*selectInput)(Display*, Window, long) = nullptr;
     int (*pending)(Display*) = nullptr;
     int (*nextEvent)(Display*, XEvent*) = nullptr;
+    // The saver's own full-screen windows (x11_view.cpp).
+    int (*free)(void*) = nullptr;
+    Window (*createWindow)(Display*, Window, int, int, unsigned, unsigned, unsigned, int, unsigned, Visual*,
+                           unsigned long, XSetWindowAttributes*) = nullptr;
+    int (*destroyWindow)(Display*, Window) = nullptr;
+    int (*mapRaised)(Display*, Window) = nullptr;
+    Bool (*checkTypedWindowEvent)(Display*, Window, int, XEvent*) = nullptr;
+    Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
+    int (*setInputFocus)(Display*, Window, int, Time) = nullptr;
+    int (*ungrabKeyboard)(Display*, Time) = nullptr;
+    Bool (*queryPointer)(Display*, Window, Window*, Window*, int*, int*, int*, int*, unsigned*) = nullptr;
+    int (*warpPointer)(Display*, Window, Window, int, int, unsigned, unsigned, int, int) = nullptr;
+    Cursor (*createFontCursor)(Display*, unsigned) = nullptr;
+    Pixmap (*createBitmapFromData)(Display*, Drawable, const char*, unsigned, unsigned) = nullptr;
+    Cursor (*createPixmapCursor)(Display*, Pixmap, Pixmap, XColor*, XColor*, unsigned, unsigned) = nullptr;
+    int (*freePixmap)(Display*, Pixmap) = nullptr;
+    int (*defineCursor)(Display*, Window, Cursor) = nullptr;
+    int (*freeCursor)(Display*, Cursor) = nullptr;
+    KeySym (*lookupKeysym)(XKeyEvent*, int) = nullptr;
+    Bool (*kbSetDetectableAutoRepeat)(Display*, Bool, Bool*) = nullptr;
 };
 
 // The library's calls, loaded once for the process; null when libX11 is

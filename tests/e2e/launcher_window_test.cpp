@@ -191,6 +191,17 @@ void SaverCoversTheScreenAndEndsOnAKey(Sandbox& box) {
 
 TEST_F(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) { SaverCoversTheScreenAndEndsOnAKey(box); }
 
+// On X11 the saver's full-screen windows are the platform's own: a saver
+// run never loads SDL and the sixty libraries it brings (only windows on
+// the desktop, the settings dialog's, need it).
+TEST_F(LauncherWindow, SaverInAWindowLoadsNoSdl) {
+    box.SetEnv("LD_DEBUG", "files");
+    Result r = box.Run(box.Args({"--window", "--for", "500", "/s"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_NE(r.err.find("libX11.so"), std::string::npos) << "the loader's report is missing";
+    EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << "a saver run loaded SDL";
+}
+
 // A server that shares no memory with its clients (another machine, or one
 // built without it): the desktop is read and the screen sent through the
 // socket instead, and the saver looks the same.

@@ -1,0 +1,53 @@
+// x11_view.h - a full-screen window of saver mode on Xlib alone: what SDL's
+// borderless full-screen window gave (the window manager's full-screen
+// state, else the display's place and size; the title and the icon; the
+// close request), in the screen's default visual, and the grab of the
+// keyboard and the pointer that both kinds of window use. Only for files
+// that include the X11 headers. Internal to display.
+#pragma once
+
+#include "display/framebuffer.h"
+#include "display/x11_session.h"
+
+#include <memory>
+#include <string>
+
+namespace w16::display {
+
+class X11View {
+public:
+    // The window, mapped and raised over `display`; null with the reason
+    // when the server refuses it.
+    static std::unique_ptr<X11View> Open(X11Session& session, const std::string& title, const DisplayArea& display,
+                                         std::string& error);
+    ~X11View();
+    X11View(const X11View&) = delete;
+    X11View& operator=(const X11View&) = delete;
+
+    Window Id() const { return w_; }
+    void SetIcon(const gdi::IconImage& icon);
+    // Stacks the window above the others and asks the window manager to
+    // activate it.
+    void Raise();
+    void Focus();
+    void WarpPointer(int x, int y);
+    void ShowCursor(Cursor cursor);
+
+private:
+    X11View(X11Session& session, Window w) : s_(session), w_(w) {}
+    X11Session& s_;
+    Window w_;
+    Cursor shown_ = 0;
+};
+
+// The framebuffer of an X window whose pixels are the screen's (null
+// otherwise), sent on the window's connection `d`; `size` says the window's size.
+std::unique_ptr<Framebuffer> MakeXlibFramebuffer(const XLib& x, Display* d, Window w, WindowSize size);
+
+// Holds the keyboard and the pointer for window `w` of `d` (the pointer not
+// confined to it); false with the reason when another client still holds
+// either after `tries` tries 20 ms apart (the window then holds neither).
+// A grab this client holds already is granted again.
+bool GrabOnServer(const XLib& x, Display* d, Window w, int tries, std::string& error);
+
+}  // namespace w16::display
