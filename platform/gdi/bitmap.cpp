@@ -10,6 +10,24 @@ namespace {
 // Bitmaps are kept to what a 16-bit coordinate reaches and to 256 MB.
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 
+// The stores of deleted bitmaps' pixels kept for new ones: a sprite's move
+// makes and deletes a work surface of about the same size every tick, and
+// taking the last one's store saves zeroing it (it is blank instead, and is
+// mostly overwritten whole by its first blit). Few and small, so that what
+// is kept never counts beside the screen; a larger store is freed.
+constexpr std::size_t kKeptStores = 8;
+constexpr std::size_t kKeptPixels = 128 * 1024;  // 512 KB in all
+
+struct KeptStores {
+    std::vector<std::vector<std::uint32_t>> stores;
+    std::size_t pixels = 0;  // their capacities together
+};
+
+KeptStores& Kept() {
+    static KeptStores k;
+    return k;
+}
+
 HBITMAP MakeBitmap(int width, int height, int bpp) {
     if (width < 0 || height < 0) return 0;
     if (width == 0 || height == 0) {
@@ -26,7 +44,7 @@ HBITMAP MakeBitmap(int width, int height, int bpp) {
         if (bpp == 1)
             bm->surf.mono.assign(static_cast<std::size_t>(width) * height, 0);
         else
-            bm->surf.px.assign(static_cast<std::size_t>(width) * height, 0);
+            MakePixels(bm->surf, static_cast<std::size_t>(width) * height);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -61,6 +79,45 @@ PixelRef PixelAt(HDC hdc, int lx, int ly) {
 
 }  // namespace
 
+void MakePixels(Surface& s, std::size_t n) {
+    KeptStores& k = Kept();
+    // The smallest kept store that holds n pixels without growing.
+    auto best = k.stores.end();
+    for (auto it = k.stores.begin(); it != k.stores.end(); ++it)
+        if (it->capacity() >= n && (best == k.stores.end() || it->capacity() < best->capacity())) best = it;
+    if (best == k.stores.end()) {
+        s.px.assign(n, 0);
+        s.blank = false;
+        return;
+    }
+    k.pixels -= best->capacity();
+    s.px = std::move(*best);
+    *best = std::move(k.stores.back());
+    k.stores.pop_back();
+    s.px.resize(n);  // within its capacity: what it held is not zeroed
+    s.blank = true;
+}
+
+void WriteZeros(Surface& s) {
+    if (!s.blank) return;
+    FillPixels(s.px.data(), 0, s.px.size());
+    s.blank = false;
+}
+
+void KeepPixels(Surface& s) {
+    KeptStores& k = Kept();
+    const std::size_t cap = s.px.capacity();
+    if (cap == 0 || k.stores.size() >= kKeptStores || k.pixels + cap > kKeptPixels) return;
+    k.pixels += cap;
+    k.stores.push_back(std::move(s.px));
+    s.px.clear();
+}
+
+void ForgetKeptPixels() {
+    Kept().stores.clear();
+    Kept().pixels = 0;
+}
+
 }  // namespace w16::gdi
 
 using namespace w16;
@@ -86,8 +143,13 @@ HBITMAP WINAPI CreateBitmap(INT16 nWidth, INT16 nHeight, UINT cbPlanes, UINT cbB
     if (bpp != 1 && bpp != 32) return 0;
     HBITMAP h = MakeBitmap(nWidth, nHeight, bpp);
     Bitmap* bm = FindBitmap(h);
-    if (!bm || !lpvBits || nWidth == 0 || nHeight == 0) return h;
+    if (!bm) return h;
     Surface& s = bm->surf;
+    if (!lpvBits || nWidth == 0 || nHeight == 0) {
+        WriteZeros(s);
+        return h;
+    }
+    s.blank = false;  // every pixel is written below
     const auto* src = static_cast<const std::uint8_t*>(lpvBits);
     if (bpp == 1) {
         std::size_t stride = static_cast<std::size_t>((s.width + 15) / 16 * 2);

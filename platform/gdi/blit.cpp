@@ -129,7 +129,7 @@ BOOL BlitDC(DC& dst, BlitRect d, DC& srcDc, BlitRect s, DWORD rop) {
     const Surface* from = st.surf;
     Surface part;
     int offX = 0, offY = 0;
-    Target dt = TargetOf(dst);
+    Target dt = TargetToOverwrite(dst);  // only to see whether it is the source
     const bool covered = !srcDc.hidden.empty();
     if (dt.surf == st.surf || covered) {
         int x0 = std::min(s.x, s.x + s.w), x1 = std::max(s.x, s.x + s.w);
@@ -324,7 +324,7 @@ namespace {
 BOOL BlitLayer(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop, COLORREF patternColour) {
     Job j;
     j.rop3 = Rop3(rop);
-    Target t = TargetOf(dc);
+    Target t = TargetToOverwrite(dc);
     if (!t.surf) return FALSE;
     if (!RopUsesSource(j.rop3)) src = nullptr;
     else if (!src) return FALSE;
@@ -351,9 +351,19 @@ BOOL BlitLayer(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop, COLORR
     }
     j.src = src;
     j.masks = MakeRopMasks(j.rop3, pattern, j.surf->bitsPerPixel == 1 ? 1u : 0xFFFFFFu);
+    const Rect drawn{j.bx + i0, j.by + j0, j.bx + i1, j.by + j1};
+    if (j.surf->blank) {
+        // A new bitmap written whole by an operation that does not read it
+        // needs no zeros first.
+        const bool whole = !t.clip && !RopUsesDest(j.rop3) && drawn == Rect{0, 0, j.surf->width, j.surf->height};
+        if (whole)
+            j.surf->blank = false;
+        else
+            WriteZeros(*j.surf);
+    }
 
     const PieceLoop run = ChooseLoop(j, i0, j0);
-    for (const Rect& pc : ClipPieces(t, {j.bx + i0, j.by + j0, j.bx + i1, j.by + j1})) {
+    for (const Rect& pc : ClipPieces(t, drawn)) {
         run(j, pc);
         Damage(*j.surf, pc);
     }
@@ -374,7 +384,7 @@ BOOL BlitWithPattern(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop, 
 BOOL Blit(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop) {
     COLORREF pattern = 0;
     if (RopUsesPattern(Rop3(rop))) {
-        if (!TargetOf(dc).surf) return FALSE;
+        if (!TargetToOverwrite(dc).surf) return FALSE;
         BrushColor bc = ResolveBrush(dc.st.brush);
         if (!bc.valid || bc.hollow) return TRUE;  // a hollow pattern paints nothing
         pattern = bc.color;

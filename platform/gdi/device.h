@@ -50,6 +50,11 @@ struct Surface {
     std::vector<std::uint32_t> px;  // 32-bit: width*height pixels
     std::vector<std::uint8_t> mono; // 1-bit: one byte per pixel, 0 or 1 (simple and fast enough)
     bool trackDamage = false;       // the screen records what changes
+    // A new bitmap's 32-bit pixels may be the store of a deleted one, still
+    // holding its pixels: while `blank`, nothing has been written since and
+    // every pixel reads as 0. GDI writes the zeros on the first access that
+    // does not overwrite the whole surface (see TargetOf in gdi/objects.h).
+    bool blank = false;
     std::vector<RECT> damage;       // surface coordinates, may overlap
 
     std::uint32_t* Row(int y) { return px.data() + static_cast<std::size_t>(y) * width; }

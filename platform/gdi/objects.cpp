@@ -122,6 +122,7 @@ void ResetGdi() {
     std::memset(t.stock, 0, sizeof t.stock);
     t.defaultBitmap = 0;
     t.stockMade = false;
+    ForgetKeptPixels();
     DestroyScreen();
 }
 
@@ -214,6 +215,7 @@ void RemoveObject(WORD h) {
     FreeHandle(h);
     t.byHandle[h] = nullptr;
     if (obj->kind == HandleKind::DC) std::erase(t.dcs, static_cast<DC*>(obj));
+    if (obj->kind == HandleKind::Bitmap) KeepPixels(static_cast<Bitmap*>(obj)->surf);
     t.objects.Remove(obj);
 }
 

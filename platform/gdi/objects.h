@@ -127,6 +127,16 @@ struct BrushColor {
 };
 BrushColor ResolveBrush(HBRUSH h);
 
+// --- the pixels of bitmaps
+// A new bitmap's n 32-bit pixels: the store of a deleted bitmap when one of
+// the few kept fits (then the surface is blank), else n zeros.
+void MakePixels(Surface& s, std::size_t n);
+// The zeros that a blank surface owes; nothing for any other.
+void WriteZeros(Surface& s);
+// A deleted bitmap's 32-bit pixels, kept for a new bitmap when there is room.
+void KeepPixels(Surface& s);
+void ForgetKeptPixels();
+
 // --- drawing targets
 // Where a DC draws: its surface, the offset of device (0, 0) on it, and the
 // clip (null: the whole surface).
@@ -135,7 +145,11 @@ struct Target {
     int ox = 0, oy = 0;
     const std::vector<RECT>* clip = nullptr;
 };
+// A blank bitmap's zeros are written first (see Surface::blank).
 Target TargetOf(DC& dc);
+// The same, but a blank bitmap stays blank: for a caller that either
+// writes every pixel without reading any or calls WriteZeros first.
+Target TargetToOverwrite(DC& dc);
 // Runs `draw` once for each place a DC's pixels live: its surface, then for
 // a display DC each hidden part (TargetOf follows `dc.layer`).
 template <class F>

@@ -149,6 +149,12 @@ std::vector<RECT> TakeScreenDamage() {
 }
 
 Target TargetOf(DC& dc) {
+    Target t = TargetToOverwrite(dc);
+    if (t.surf) WriteZeros(*t.surf);
+    return t;
+}
+
+Target TargetToOverwrite(DC& dc) {
     Target t;
     if (dc.display && dc.layer > 0 && dc.layer <= dc.hidden.size()) {
         HiddenPart& h = dc.hidden[dc.layer - 1];

@@ -3,6 +3,8 @@
 #include "gdi_support.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 using namespace gditest;
 
@@ -48,6 +50,64 @@ TEST_F(GdiObjects, NewMemoryDCHoldsOneMonochromePixelAndCompatibleBitmapsFollowT
     DeleteObject(colour2);
     DeleteDC(mem);
     w16::gdi::DeleteDisplayDC(screen);
+}
+
+// A new bitmap's pixels are all black whatever it is first used for, also
+// when the store it is made in last held a deleted bitmap's pixels.
+TEST_F(GdiObjects, ANewBitmapIsBlackWhateverItsFirstUse) {
+    constexpr int kW = 8, kH = 6;
+    const COLORREF kWhite = RGB(255, 255, 255), kGrey = RGB(128, 128, 128), kRed = RGB(255, 0, 0);
+    MemDC white(kW, kH, 32), grey(kW, kH, 32), corner(4, 3, 32), probe(kW, kH, 32);
+    PatBlt(white.hdc, 0, 0, kW, kH, WHITENESS);
+    grey.Fill(kGrey);
+    PatBlt(corner.hdc, 0, 0, 4, 3, WHITENESS);
+    struct Case {
+        const char* use;
+        std::function<void(HDC)> first;
+        std::function<COLORREF(int, int)> expect;
+    };
+    auto black = [](int, int) { return RGB(0, 0, 0); };
+    const std::vector<Case> cases = {
+        {"read", [](HDC) {}, black},
+        {"a copy onto all of it", [&](HDC h) { BitBlt(h, 0, 0, kW, kH, white.hdc, 0, 0, SRCCOPY); },
+         [&](int, int) { return kWhite; }},
+        {"a copy onto part of it", [&](HDC h) { BitBlt(h, 1, 1, kW - 2, kH - 2, white.hdc, 0, 0, SRCCOPY); },
+         [&](int x, int y) { return x >= 1 && x < kW - 1 && y >= 1 && y < kH - 1 ? kWhite : 0; }},
+        {"a copy of all of it from a smaller source",
+         [&](HDC h) { BitBlt(h, 0, 0, kW, kH, corner.hdc, 0, 0, SRCCOPY); },
+         [&](int x, int y) { return x < 4 && y < 3 ? kWhite : 0; }},
+        {"an inversion of all of it", [](HDC h) { PatBlt(h, 0, 0, kW, kH, DSTINVERT); },
+         [&](int, int) { return kWhite; }},
+        {"an OR onto all of it", [&](HDC h) { BitBlt(h, 0, 0, kW, kH, grey.hdc, 0, 0, SRCPAINT); },
+         [&](int, int) { return kGrey; }},
+        {"one pixel set", [&](HDC h) { SetPixel(h, 2, 3, kRed); },
+         [&](int x, int y) { return x == 2 && y == 3 ? kRed : 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.use);
+        // The store a deleted bitmap leaves holds its pixels.
+        HBITMAP old = CreateCompatibleBitmap(white.hdc, kW, kH);
+        HDC dc = CreateCompatibleDC(0);
+        HGDIOBJ def = SelectObject(dc, old);
+        BitBlt(dc, 0, 0, kW, kH, grey.hdc, 0, 0, SRCCOPY);
+        SelectObject(dc, def);
+        DeleteObject(old);
+
+        HBITMAP fresh = CreateCompatibleBitmap(white.hdc, kW, kH);
+        SelectObject(dc, fresh);
+        c.first(dc);
+        // Read once in place and once as the source of a copy.
+        PatBlt(probe.hdc, 0, 0, kW, kH, DSTINVERT);
+        BitBlt(probe.hdc, 0, 0, kW, kH, dc, 0, 0, SRCCOPY);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                ASSERT_EQ(GetPixel(dc, static_cast<INT16>(x), static_cast<INT16>(y)), c.expect(x, y)) << x << "," << y;
+                ASSERT_EQ(probe.At(x, y), c.expect(x, y)) << x << "," << y;
+            }
+        SelectObject(dc, def);
+        DeleteObject(fresh);
+        DeleteDC(dc);
+    }
 }
 
 TEST_F(GdiObjects, SelectionReturnsWhatItDisplacesAndABitmapLivesInOneDC) {
