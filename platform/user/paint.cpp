@@ -164,11 +164,9 @@ void SendPaint(HWND hwnd) {
 }
 
 Window* FindPaintWindow(HWND filter) {
-    for (Window* w : PaintersOrder()) {
-        if (filter && w->hwnd != filter) continue;
-        if (!w->update.Empty() && IsVisibleTree(w)) return w;
-    }
-    return nullptr;
+    return FirstInPaintersOrder([filter](const Window* w) {
+        return (!filter || w->hwnd == filter) && !w->update.Empty() && IsVisibleTree(w);
+    });
 }
 
 void UpdateDCClips() {

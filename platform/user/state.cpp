@@ -173,11 +173,6 @@ bool IsVisibleTree(const Window* w) {
 
 namespace {
 
-void Visit(Window* w, std::vector<Window*>& out) {
-    out.push_back(w);
-    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it) Visit(*it, out);
-}
-
 Window* Descend(Window* w, int x, int y, bool skipDisabled) {
     if (!ClientRectScreen(w).Contains(x, y)) return w;
     for (Window* c : w->children) {
@@ -192,9 +187,10 @@ Window* Descend(Window* w, int x, int y, bool skipDisabled) {
 
 std::vector<Window*> PaintersOrder() {
     std::vector<Window*> out;
-    if (!WindowRegistry().desktop) return out;
-    auto& top = WindowRegistry().desktop->children;
-    for (auto it = top.rbegin(); it != top.rend(); ++it) Visit(*it, out);
+    FirstInPaintersOrder([&out](Window* w) {
+        out.push_back(w);
+        return false;
+    });
     return out;
 }
 

@@ -106,6 +106,23 @@ POINT ClientOrigin(const Window* w);
 bool IsVisibleTree(const Window* w);  // the window and every ancestor are visible
 // Bottom to top: the desktop is not in it; a parent comes before its children.
 std::vector<Window*> PaintersOrder();
+// The first window in that order for which `pred` holds, else null; makes
+// no list, for what runs every time the task waits.
+template <class Pred>
+Window* FirstInPaintersOrder(Window* w, Pred& pred) {
+    if (pred(w)) return w;
+    for (auto it = w->children.rbegin(); it != w->children.rend(); ++it)
+        if (Window* found = FirstInPaintersOrder(*it, pred)) return found;
+    return nullptr;
+}
+template <class Pred>
+Window* FirstInPaintersOrder(Pred pred) {
+    Window* desktop = Desktop();
+    if (!desktop) return nullptr;
+    for (auto it = desktop->children.rbegin(); it != desktop->children.rend(); ++it)
+        if (Window* found = FirstInPaintersOrder(*it, pred)) return found;
+    return nullptr;
+}
 // What of the window (or its client area) shows on the screen, in screen
 // coordinates: inside every ancestor's client area, less what visible
 // windows above it cover.
