@@ -3,14 +3,12 @@
 #include "kernel/core.h"
 
 #include <map>
-#include <mutex>
 #include <sstream>
 
 namespace w16 {
 namespace {
 
 struct Accounting {
-    std::mutex lock;
     std::vector<std::string> misuse;
     struct Fault {
         int skip = 0;
@@ -45,13 +43,11 @@ std::string FormatLive(const std::vector<LiveResource>& live) {
 
 void ReportMisuse(std::string what) {
     Accounting& a = acc();
-    std::lock_guard guard(a.lock);
     a.misuse.push_back(std::move(what));
 }
 
 std::vector<std::string> TakeMisuse() {
     Accounting& a = acc();
-    std::lock_guard guard(a.lock);
     std::vector<std::string> out;
     out.swap(a.misuse);
     return out;
@@ -59,7 +55,6 @@ std::vector<std::string> TakeMisuse() {
 
 void FailNext(std::string_view call, int count, int skip) {
     Accounting& a = acc();
-    std::lock_guard guard(a.lock);
     if (count <= 0) {
         a.faults.erase(std::string(call));
         return;
@@ -69,7 +64,7 @@ void FailNext(std::string_view call, int count, int skip) {
 
 bool ShouldFail(std::string_view call) {
     Accounting& a = acc();
-    std::lock_guard guard(a.lock);
+    if (a.faults.empty()) return false;
     auto it = a.faults.find(call);
     if (it == a.faults.end()) return false;
     Accounting::Fault& f = it->second;
@@ -84,7 +79,6 @@ bool ShouldFail(std::string_view call) {
 
 void ClearFaults() {
     Accounting& a = acc();
-    std::lock_guard guard(a.lock);
     a.faults.clear();
 }
 

@@ -2,20 +2,17 @@
 // the timer resolution.
 #include "kernel/core.h"
 
-#include <atomic>
 #include <chrono>
-#include <mutex>
 
 namespace w16 {
 namespace {
 
 struct Clock {
-    std::mutex lock;
     ClockMode mode = ClockMode::Virtual;
     std::uint64_t virtualNow = 0;
     std::uint64_t startTicks = 0;
     std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
-    std::atomic<unsigned> resolution{55};
+    unsigned resolution = 55;
 };
 
 Clock& clk() {
@@ -27,7 +24,6 @@ Clock& clk() {
 
 void SetClockMode(ClockMode mode, std::uint64_t startTicks) {
     Clock& c = clk();
-    std::lock_guard guard(c.lock);
     c.mode = mode;
     c.startTicks = startTicks;
     c.virtualNow = startTicks;
@@ -36,7 +32,6 @@ void SetClockMode(ClockMode mode, std::uint64_t startTicks) {
 
 ClockMode GetClockMode() {
     Clock& c = clk();
-    std::lock_guard guard(c.lock);
     return c.mode;
 }
 
@@ -53,26 +48,22 @@ std::uint64_t WallLocked(const Clock& c) {
 
 std::uint64_t Now() {
     Clock& c = clk();
-    std::lock_guard guard(c.lock);
     if (c.mode == ClockMode::Real) return WallLocked(c);
     return c.virtualNow;
 }
 
 std::uint64_t WallNow() {
     Clock& c = clk();
-    std::lock_guard guard(c.lock);
     return WallLocked(c);
 }
 
 void SetClock(std::uint64_t ms) {
     Clock& c = clk();
-    std::lock_guard guard(c.lock);
     if (c.mode != ClockMode::Real && ms > c.virtualNow) c.virtualNow = ms;
 }
 
 void AdvanceClock(std::uint64_t ms) {
     Clock& c = clk();
-    std::lock_guard guard(c.lock);
     if (c.mode == ClockMode::Virtual) c.virtualNow += ms;
 }
 

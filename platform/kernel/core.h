@@ -1,6 +1,11 @@
 // core.h - what the platform's parts share inside libwin16: the one
 // 16-bit handle space, resource accounting and fault injection, the clock,
 // and the registry of loaded modules. Nothing here is visible to modules.
+//
+// One task on one thread: the handle table, global memory, the clock and
+// the accounting take no locks on their calls, which a tick makes by the
+// hundred. The test driver's thread calls in only while the task waits (the
+// baton it hands over under a mutex orders the two), never beside it.
 #pragma once
 
 #include "win16.h"

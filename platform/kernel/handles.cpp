@@ -2,7 +2,6 @@
 #include "kernel/core.h"
 
 #include <array>
-#include <mutex>
 
 namespace w16 {
 namespace {
@@ -16,7 +15,6 @@ constexpr unsigned kSpace = 0x10000;
 // be padded to 16 bytes, and the round-robin below touches every slot in
 // a long run (1 MB resident against 576 KB).
 struct Table {
-    std::mutex lock;
     std::array<HandleKind, kSpace> kinds{};
     std::array<void*, kSpace> objects{};
     unsigned next = kFirstHandle;
@@ -55,7 +53,6 @@ const char* HandleKindName(HandleKind kind) {
 WORD AllocHandle(HandleKind kind, void* object) {
     if (kind == HandleKind::None) return 0;
     Table& t = table();
-    std::lock_guard guard(t.lock);
     if (t.used >= kSpace - kFirstHandle) return 0;
     // Round-robin from where the last search stopped: a freed value comes
     // back only after the rest of the space has been handed out.
@@ -74,7 +71,6 @@ WORD AllocHandle(HandleKind kind, void* object) {
 void FreeHandle(WORD handle) {
     if (handle < kFirstHandle) return;
     Table& t = table();
-    std::lock_guard guard(t.lock);
     if (t.kinds[handle] == HandleKind::None) return;
     t.kinds[handle] = HandleKind::None;
     t.objects[handle] = nullptr;
@@ -84,14 +80,12 @@ void FreeHandle(WORD handle) {
 void* LookupHandle(WORD handle, HandleKind kind) {
     if (handle < kFirstHandle || kind == HandleKind::None) return nullptr;
     Table& t = table();
-    std::lock_guard guard(t.lock);
     return t.kinds[handle] == kind ? t.objects[handle] : nullptr;
 }
 
 HandleKind KindOf(WORD handle) {
     if (handle < kFirstHandle) return HandleKind::None;
     Table& t = table();
-    std::lock_guard guard(t.lock);
     return t.kinds[handle];
 }
 
@@ -100,7 +94,6 @@ namespace detail {
 // the handles of a new session are the same from run to run.
 void ResetHandleTable() {
     Table& t = table();
-    std::lock_guard guard(t.lock);
     t.kinds.fill(HandleKind::None);
     t.objects.fill(nullptr);
     t.next = kFirstHandle;

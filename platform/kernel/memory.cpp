@@ -7,7 +7,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <vector>
 
@@ -32,7 +31,6 @@ struct Block {
 // The live blocks in no order; a handle finds its block through the handle
 // table, so a lock or an unlock touches the block and one slot, not a tree.
 struct Heap {
-    std::recursive_mutex lock;
     PlacedList<Block> blocks;
 };
 
@@ -68,7 +66,6 @@ namespace detail {
 
 void ListGlobalBlocks(std::vector<LiveResource>& out) {
     Heap& h = heap();
-    std::lock_guard guard(h.lock);
     for (const Block* b : h.blocks.ByHandle()) {
         out.push_back({"global", b->handle,
                        "size " + std::to_string(b->size) + ", locks " + std::to_string(b->locks) +
@@ -78,7 +75,6 @@ void ListGlobalBlocks(std::vector<LiveResource>& out) {
 
 void ResetGlobalBlocks() {
     Heap& h = heap();
-    std::lock_guard guard(h.lock);
     for (const auto& b : h.blocks) FreeHandle(b->handle);
     h.blocks.Clear();
 }
@@ -97,7 +93,6 @@ HGLOBAL WINAPI GlobalAlloc(UINT fuAlloc, DWORD cbAlloc) {
     b->flags = fuAlloc & (GMEM_MOVEABLE | GMEM_DISCARDABLE | GMEM_SHARE | GMEM_ZEROINIT);
     b->size = cbAlloc;
     Heap& h = heap();
-    std::lock_guard guard(h.lock);
     HGLOBAL handle = AllocHandle(HandleKind::Global, b.get());
     if (!handle) return 0;
     b->handle = handle;
@@ -106,8 +101,6 @@ HGLOBAL WINAPI GlobalAlloc(UINT fuAlloc, DWORD cbAlloc) {
 }
 
 HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hglb, DWORD cbNewSize, UINT fuAlloc) {
-    Heap& h = heap();
-    std::lock_guard guard(h.lock);
     Block* b = LiveBlock(hglb, "GlobalReAlloc");
     if (!b) return 0;
     if (fuAlloc & GMEM_MODIFY) {
@@ -131,7 +124,6 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hglb, DWORD cbNewSize, UINT fuAlloc) {
 HGLOBAL WINAPI GlobalFree(HGLOBAL hglb) {
     if (!hglb) return 0;
     Heap& h = heap();
-    std::lock_guard guard(h.lock);
     Block* b = LiveBlock(hglb, "GlobalFree");
     if (!b) return hglb;
     // Freed anyway, as the classic platform does, but it is the caller's fault.
@@ -146,8 +138,6 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hglb) {
 
 void FAR* WINAPI GlobalLock(HGLOBAL hglb) {
     if (!hglb) return nullptr;
-    Heap& h = heap();
-    std::lock_guard guard(h.lock);
     Block* b = LiveBlock(hglb, "GlobalLock");
     if (!b) return nullptr;
     ++b->locks;
@@ -156,8 +146,6 @@ void FAR* WINAPI GlobalLock(HGLOBAL hglb) {
 
 BOOL WINAPI GlobalUnlock(HGLOBAL hglb) {
     if (!hglb) return FALSE;
-    Heap& h = heap();
-    std::lock_guard guard(h.lock);
     Block* b = LiveBlock(hglb, "GlobalUnlock");
     if (!b) return FALSE;
     if (b->locks == 0) {
@@ -169,8 +157,6 @@ BOOL WINAPI GlobalUnlock(HGLOBAL hglb) {
 }
 
 DWORD WINAPI GlobalSize(HGLOBAL hglb) {
-    Heap& h = heap();
-    std::lock_guard guard(h.lock);
     Block* b = Find(hglb);
     return b ? b->size : 0;
 }
@@ -181,7 +167,6 @@ HGLOBAL WINAPI GlobalHandle(const void FAR* lpMem) {
     // blocks costs less than an index kept on every allocation.
     auto addr = reinterpret_cast<std::uintptr_t>(lpMem);
     Heap& h = heap();
-    std::lock_guard guard(h.lock);
     for (const auto& b : h.blocks) {
         auto start = reinterpret_cast<std::uintptr_t>(b->bytes.get());
         DWORD extent = b->size ? b->size : 1;
@@ -191,8 +176,6 @@ HGLOBAL WINAPI GlobalHandle(const void FAR* lpMem) {
 }
 
 UINT WINAPI GlobalFlags(HGLOBAL hglb) {
-    Heap& h = heap();
-    std::lock_guard guard(h.lock);
     Block* b = Find(hglb);
     if (!b) return 0;
     unsigned locks = b->locks > 0xFF ? 0xFF : b->locks;
