@@ -34,40 +34,36 @@ bool Touch(const Rect& a, const Rect& b) {
 }
 
 // Merges touching rectangles whose bounding box wastes nothing, then joins
-// the cheapest pairs until at most `limit` remain.
+// the cheapest pairs until at most `limit` remain. In place: every damage
+// rectangle lies on a surface, so their bounds fit a RECT too.
 void MergeDamage(std::vector<RECT>& list, std::size_t limit) {
-    std::vector<Rect> r;
-    r.reserve(list.size());
-    for (const RECT& rc : list) r.push_back(Rect::From(rc));
+    auto at = [&list](std::size_t i) { return Rect::From(list[i]); };
     bool merged = true;
     while (merged) {
         merged = false;
-        for (std::size_t i = 0; i < r.size() && !merged; ++i)
-            for (std::size_t j = i + 1; j < r.size() && !merged; ++j) {
-                Rect b = Bounds(r[i], r[j]);
-                bool contains = Area(r[i].Intersect(r[j])) == Area(r[j]) ||
-                                Area(r[i].Intersect(r[j])) == Area(r[i]);
-                if (contains || (Touch(r[i], r[j]) &&
-                                 Area(b) <= Area(r[i]) + Area(r[j]) - Area(r[i].Intersect(r[j])))) {
-                    r[i] = b;
-                    r.erase(r.begin() + static_cast<long>(j));
+        for (std::size_t i = 0; i < list.size() && !merged; ++i)
+            for (std::size_t j = i + 1; j < list.size() && !merged; ++j) {
+                const Rect a = at(i), c = at(j);
+                Rect b = Bounds(a, c);
+                bool contains = Area(a.Intersect(c)) == Area(c) || Area(a.Intersect(c)) == Area(a);
+                if (contains || (Touch(a, c) && Area(b) <= Area(a) + Area(c) - Area(a.Intersect(c)))) {
+                    list[i] = b.ToRECT();
+                    list.erase(list.begin() + static_cast<long>(j));
                     merged = true;
                 }
             }
     }
-    while (r.size() > limit) {
+    while (list.size() > limit) {
         std::size_t bi = 0, bj = 1;
         long long best = LLONG_MAX;
-        for (std::size_t i = 0; i < r.size(); ++i)
-            for (std::size_t j = i + 1; j < r.size(); ++j) {
-                long long cost = Area(Bounds(r[i], r[j])) - Area(r[i]) - Area(r[j]);
+        for (std::size_t i = 0; i < list.size(); ++i)
+            for (std::size_t j = i + 1; j < list.size(); ++j) {
+                long long cost = Area(Bounds(at(i), at(j))) - Area(at(i)) - Area(at(j));
                 if (cost < best) best = cost, bi = i, bj = j;
             }
-        r[bi] = Bounds(r[bi], r[bj]);
-        r.erase(r.begin() + static_cast<long>(bj));
+        list[bi] = Bounds(at(bi), at(bj)).ToRECT();
+        list.erase(list.begin() + static_cast<long>(bj));
     }
-    list.clear();
-    for (const Rect& x : r) list.push_back(x.ToRECT());
 }
 
 // Appends `r` minus every rectangle already in `out`.
@@ -143,7 +139,10 @@ void DestroyScreen() { ScreenPtr().reset(); }
 std::vector<RECT> TakeScreenDamage() {
     std::vector<RECT> out;
     if (!HaveScreen()) return out;
-    out.swap(Screen().damage);
+    // Copied out, so that the screen's list keeps its room for the next.
+    std::vector<RECT>& damage = Screen().damage;
+    out.assign(damage.begin(), damage.end());
+    damage.clear();
     MergeDamage(out, kDamageOut);
     return out;
 }

@@ -48,7 +48,7 @@ void Region::Add(const Region& r) {
 }
 
 void Region::Subtract(const Rect& r) {
-    if (r.Empty() || rects_.empty()) return;
+    if (r.Empty() || !Intersects(r)) return;
     std::vector<Rect> next;
     next.reserve(rects_.size() + 4);
     for (const Rect& have : rects_) gdi::SubtractInto(have, r, next);
@@ -59,13 +59,14 @@ void Region::Subtract(const Region& r) {
     for (const Rect& x : r.rects_) Subtract(x);
 }
 
+// In place: what is kept of each rectangle moves down over what is dropped.
 void Region::Intersect(const Rect& r) {
-    std::vector<Rect> next;
+    std::size_t kept = 0;
     for (const Rect& have : rects_) {
-        Rect x = have.Intersect(r);
-        if (!x.Empty()) next.push_back(x);
+        const Rect x = have.Intersect(r);
+        if (!x.Empty()) rects_[kept++] = x;
     }
-    rects_.swap(next);
+    rects_.resize(kept);
 }
 
 void Region::Intersect(const Region& r) {

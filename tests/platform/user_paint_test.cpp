@@ -41,6 +41,32 @@ TEST_F(UserTest, GetDCDrawsOnlyWhereNoWindowAboveCovers) {
     EXPECT_EQ(failed, 0);
 }
 
+// A child reaching out of its parent, clipping its own child: its DC draws
+// neither outside the parent nor on the grandchild, whose piece to the
+// right lies wholly outside the parent.
+TEST_F(UserTest, AChildsDCKeepsToItsParentAndOffItsOwnChildren) {
+    HWND child = 0;
+    Start([&](HINSTANCE) {
+        HWND parent = Popup("Test", 0, 0, 100, 100);
+        child = CreateWindow("Test", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 50, 10, 100, 60, parent,
+                             static_cast<HMENU>(1), g_hinst, nullptr);
+        Child(child, 2, 10, 10, 45, 20);  // the screen's (60, 20) to (105, 40)
+    });
+    const std::uint32_t outside = session->Pixel(120, 30), under = session->Pixel(70, 30);
+    session->Call([&] {
+        HDC hdc = GetDC(child);
+        RECT rc{0, 0, 100, 60};
+        FillRect(hdc, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        ReleaseDC(child, hdc);
+    });
+    EXPECT_EQ(session->Pixel(55, 15), 0x808080u);
+    EXPECT_EQ(session->Pixel(99, 50), 0x808080u);
+    EXPECT_EQ(session->Pixel(55, 30), 0x808080u);
+    EXPECT_EQ(session->Pixel(70, 30), under) << "the grandchild is not drawn on";
+    EXPECT_EQ(session->Pixel(120, 30), outside) << "nothing is drawn outside the parent";
+    EXPECT_EQ(session->Pixel(100, 50), session->Pixel(120, 50));
+}
+
 TEST_F(UserTest, AHeldDCFollowsTheWindowsAboveIt) {
     HWND below = 0, above = 0;
     HDC hdc = 0;
