@@ -5,8 +5,7 @@
 #include <cstring>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace w16::gdi {
@@ -91,6 +90,53 @@ __attribute__((target("ssse3"))) int RunShuffled(const std::uint8_t* p, int k, i
     for (; k + 16 <= n; k += 16, p += 8) Shuffled16(p, d + k, tab, op);
     return k;
 }
+
+// Where the processor has AVX2 (checked when running), thirty-two pixels a
+// step from sixteen bytes of bits: each half of a register looks up sixteen
+// as above, then the quads go out in order. Half the instructions a pixel,
+// and the 4-bit sprites are most of what a tick computes.
+bool HaveWideShuffle() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+template <class Op>
+__attribute__((target("avx2"))) inline void Shuffled32(const std::uint8_t* p, std::uint32_t* d, const __m256i* tab,
+                                                       Op op) {
+    const Wide lowNibbles = _mm_set1_epi8(0x0F);
+    const Wide bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const Wide hi = _mm_and_si128(_mm_srli_epi16(bits, 4), lowNibbles);
+    const Wide lo = _mm_and_si128(bits, lowNibbles);
+    // Pixels 0 to 15 in the low half, 16 to 31 in the high half.
+    const __m256i idx = _mm256_set_m128i(_mm_unpackhi_epi8(hi, lo), _mm_unpacklo_epi8(hi, lo));
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i b = _mm256_shuffle_epi8(tab[0], idx);
+    const __m256i g = _mm256_shuffle_epi8(tab[1], idx);
+    const __m256i r = _mm256_shuffle_epi8(tab[2], idx);
+    const __m256i bg0 = _mm256_unpacklo_epi8(b, g), bg1 = _mm256_unpackhi_epi8(b, g);
+    const __m256i r0 = _mm256_unpacklo_epi8(r, zero), r1 = _mm256_unpackhi_epi8(r, zero);
+    // Each holds a quad of the low sixteen pixels and the same quad of the high.
+    const __m256i q0 = _mm256_unpacklo_epi16(bg0, r0), q1 = _mm256_unpackhi_epi16(bg0, r0);
+    const __m256i q2 = _mm256_unpacklo_epi16(bg1, r1), q3 = _mm256_unpackhi_epi16(bg1, r1);
+    Put(d, _mm256_castsi256_si128(q0), op);
+    Put(d + 4, _mm256_castsi256_si128(q1), op);
+    Put(d + 8, _mm256_castsi256_si128(q2), op);
+    Put(d + 12, _mm256_castsi256_si128(q3), op);
+    Put(d + 16, _mm256_extracti128_si256(q0, 1), op);
+    Put(d + 20, _mm256_extracti128_si256(q1, 1), op);
+    Put(d + 24, _mm256_extracti128_si256(q2, 1), op);
+    Put(d + 28, _mm256_extracti128_si256(q3, 1), op);
+}
+
+template <class Op>
+__attribute__((target("avx2"))) int RunWideShuffled(const std::uint8_t* p, int k, int n, std::uint32_t* d,
+                                                     const PairTable& t, Op op) {
+    __m256i tab[3];
+    for (int c = 0; c < 3; ++c)
+        tab[c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.channel[c])));
+    for (; k + 32 <= n; k += 32, p += 16) Shuffled32(p, d + k, tab, op);
+    return k;
+}
 #else
 using Wide = std::uint64_t;
 constexpr int kWide = 2;
@@ -114,6 +160,11 @@ inline void Run(const std::uint8_t* row, int x, int n, std::uint32_t* d, const P
     }
     const std::uint8_t* p = row + (x >> 1);
 #if defined(__SSE2__)
+    if (n - k >= 32 && HaveWideShuffle()) {
+        const int done = RunWideShuffled(p, k, n, d, t, op);
+        p += (done - k) / 2;
+        k = done;
+    }
     if (n - k >= 16 && HaveShuffle()) {
         const int done = RunShuffled(p, k, n, d, t, op);
         p += (done - k) / 2;

@@ -284,6 +284,34 @@ TEST_F(GdiRop, ScreenDamageStaysShort) {
     EXPECT_TRUE(TakeScreenDamage().empty());
 }
 
+// Rows longer than the placements below reach: 4-bit rows go thirty-two or
+// sixteen pixels a step where the machine can, then in pairs, and an odd
+// start takes one pixel first. From every start and at every length that
+// splits differently among them, exactly the pixels asked for are drawn,
+// each from its own index.
+TEST_F(GdiRop, FourBitRowsDrawExactlyFromEveryStartAndLength) {
+    std::mt19937 rng(77);
+    const int w = 104, h = 2;
+    Dib4 dib = RandomDib4(w, h, rng);
+    MemDC dst(w, h, 32);
+    for (int x0 : {0, 1, 2, 3})
+        for (int n : {1, 2, 3, 15, 16, 17, 31, 32, 33, 34, 47, 48, 49, 63, 64, 65, 96, 101}) {
+            if (x0 + n > w) continue;
+            SCOPED_TRACE("from " + std::to_string(x0) + ", " + std::to_string(n) + " pixels");
+            std::vector<COLORREF> d(w * h);
+            for (int i = 0; i < w * h; ++i) dst.Set(i % w, i / w, d[i] = RandomColor(rng));
+            ASSERT_EQ(StretchDIBits(dst.hdc, 0, 0, n, h, x0, 0, n, h, dib.Bits(), dib.Info(), DIB_RGB_COLORS,
+                                    SRCINVERT),
+                      h);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const COLORREF was = d[y * w + x];
+                    const COLORREF want = x < n ? was ^ dib.Color(dib.index[y * w + x0 + x]) : was;
+                    ASSERT_EQ(dst.At(x, y), want) << x << "," << y;
+                }
+        }
+}
+
 TEST_F(GdiRop, FourBitDibsCombineAtEveryOffsetEdgeAndRowOrder) {
     // Random placements of a 41x9 DIB (whole sixteen-pixel steps, pairs and
     // a lone pixel in each row, odd and even first columns) into a bitmap
