@@ -19,13 +19,21 @@ constexpr DWORD kMaxBlock = 0x00FF0000;
 // never the zero bytes that a caller could take for granted.
 constexpr std::uint8_t kFreshByte = 0xCD;
 
+// Blocks of up to this many bytes keep them in the block itself: a tick
+// makes and frees a few small records (a surface's, a palette's), and one
+// allocation for each is enough.
+constexpr DWORD kSmallBlock = 128;
+
 struct Block {
     HGLOBAL handle = 0;
     UINT flags = 0;
     DWORD size = 0;
     unsigned locks = 0;
     std::size_t place = 0;  // in Heap::blocks
-    std::unique_ptr<std::uint8_t[]> bytes;
+    std::unique_ptr<std::uint8_t[]> large;  // the bytes of a larger block
+    alignas(16) std::uint8_t small[kSmallBlock];
+
+    std::uint8_t* Bytes() { return large ? large.get() : small; }
 };
 
 // The live blocks in no order; a handle finds its block through the handle
@@ -86,10 +94,12 @@ using namespace w16;
 
 HGLOBAL WINAPI GlobalAlloc(UINT fuAlloc, DWORD cbAlloc) {
     if (ShouldFail("GlobalAlloc") || cbAlloc > kMaxBlock) return 0;
-    auto b = std::make_unique<Block>();
-    b->bytes = NewBytes(cbAlloc);
-    if (!b->bytes) return 0;
-    std::memset(b->bytes.get(), (fuAlloc & GMEM_ZEROINIT) ? 0 : kFreshByte, cbAlloc ? cbAlloc : 1);
+    auto b = std::make_unique_for_overwrite<Block>();  // the bytes are set below
+    if (cbAlloc > kSmallBlock) {
+        b->large = NewBytes(cbAlloc);
+        if (!b->large) return 0;
+    }
+    std::memset(b->Bytes(), (fuAlloc & GMEM_ZEROINIT) ? 0 : kFreshByte, cbAlloc ? cbAlloc : 1);
     b->flags = fuAlloc & (GMEM_MOVEABLE | GMEM_DISCARDABLE | GMEM_SHARE | GMEM_ZEROINIT);
     b->size = cbAlloc;
     Heap& h = heap();
@@ -111,12 +121,19 @@ HGLOBAL WINAPI GlobalReAlloc(HGLOBAL hglb, DWORD cbNewSize, UINT fuAlloc) {
     if (ShouldFail("GlobalReAlloc") || cbNewSize > kMaxBlock) return 0;
     // A locked block has an address in use, so it cannot move.
     if (b->locks > 0) return 0;
+    const DWORD keep = b->size < cbNewSize ? b->size : cbNewSize;
+    const std::uint8_t fill = (fuAlloc & GMEM_ZEROINIT) ? 0 : kFreshByte;
+    if (!b->large && cbNewSize <= kSmallBlock) {
+        // Still small: the bytes stay in the block.
+        if (cbNewSize > keep) std::memset(b->small + keep, fill, cbNewSize - keep);
+        b->size = cbNewSize;
+        return hglb;
+    }
     auto bytes = NewBytes(cbNewSize);
     if (!bytes) return 0;
-    DWORD keep = b->size < cbNewSize ? b->size : cbNewSize;
-    if (keep) std::memcpy(bytes.get(), b->bytes.get(), keep);
-    if (cbNewSize > keep) std::memset(bytes.get() + keep, (fuAlloc & GMEM_ZEROINIT) ? 0 : kFreshByte, cbNewSize - keep);
-    b->bytes = std::move(bytes);
+    if (keep) std::memcpy(bytes.get(), b->Bytes(), keep);
+    if (cbNewSize > keep) std::memset(bytes.get() + keep, fill, cbNewSize - keep);
+    b->large = std::move(bytes);
     b->size = cbNewSize;
     return hglb;
 }
@@ -141,7 +158,7 @@ void FAR* WINAPI GlobalLock(HGLOBAL hglb) {
     Block* b = LiveBlock(hglb, "GlobalLock");
     if (!b) return nullptr;
     ++b->locks;
-    return b->bytes.get();
+    return b->Bytes();
 }
 
 BOOL WINAPI GlobalUnlock(HGLOBAL hglb) {
@@ -168,7 +185,7 @@ HGLOBAL WINAPI GlobalHandle(const void FAR* lpMem) {
     auto addr = reinterpret_cast<std::uintptr_t>(lpMem);
     Heap& h = heap();
     for (const auto& b : h.blocks) {
-        auto start = reinterpret_cast<std::uintptr_t>(b->bytes.get());
+        auto start = reinterpret_cast<std::uintptr_t>(b->Bytes());
         DWORD extent = b->size ? b->size : 1;
         if (addr >= start && addr - start < extent) return b->handle;
     }

@@ -55,6 +55,21 @@ TEST_F(KernelTest, ReAllocKeepsHandleAndContentAndZeroFillsGrowth) {
     EXPECT_EQ(p[9], 10);
     GlobalUnlock(h);
     GlobalFree(h);
+
+    // A small block that grows a little: kept, zeroed when asked, else not.
+    h = GlobalAlloc(GHND, 8);
+    p = static_cast<BYTE*>(GlobalLock(h));
+    for (int i = 0; i < 8; ++i) p[i] = static_cast<BYTE>(i + 1);
+    GlobalUnlock(h);
+    ASSERT_EQ(GlobalReAlloc(h, 100, GMEM_MOVEABLE | GMEM_ZEROINIT), h);
+    ASSERT_EQ(GlobalReAlloc(h, 120, GMEM_MOVEABLE), h);
+    EXPECT_EQ(GlobalSize(h), 120u);
+    p = static_cast<BYTE*>(GlobalLock(h));
+    for (int i = 0; i < 8; ++i) ASSERT_EQ(p[i], i + 1);
+    for (int i = 8; i < 100; ++i) ASSERT_EQ(p[i], 0) << i;
+    for (int i = 100; i < 120; ++i) ASSERT_NE(p[i], 0) << i;
+    GlobalUnlock(h);
+    GlobalFree(h);
 }
 
 TEST_F(KernelTest, FaultsLeaveBlocksAsTheyWere) {
