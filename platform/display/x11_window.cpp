@@ -49,12 +49,16 @@ void UseDefaultVisual() {
     const XLib* x = LoadXLib();
     if (!x || !driver || std::strcmp(driver, "x11") != 0)
         return;
-    Display* d = x->openDisplay(nullptr);
+    // The session's own connection where it has one (SDL started late, for
+    // windows on the desktop), else one of its own for the question.
+    X11Session* session = CurrentX11Session();
+    Display* d = session ? session->d : x->openDisplay(nullptr);
     if (!d)
         return;
     char id[32];
     std::snprintf(id, sizeof id, "0x%lx", DefaultVisual(d, DefaultScreen(d))->visualid);
-    x->closeDisplay(d);
+    if (!session)
+        x->closeDisplay(d);
     SDL_SetHint(SDL_HINT_VIDEO_X11_WINDOW_VISUALID, id);
 }
 
