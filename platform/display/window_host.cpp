@@ -392,12 +392,7 @@ bool WindowHost::HandleWindowEvent(const void* raw) {
             seenSerial_ = sys::TopLevelSerial() - 1;  // the desktop's focus is looked at again
             return true;
         }
-        if (focusLost_) {
-            focusLost_ = false;
-            sys::AppActivated();
-            return true;
-        }
-        return false;
+        return FocusCameBack();
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -407,6 +402,16 @@ bool WindowHost::HandleWindowEvent(const void* raw) {
     default:
         return false;
     }
+}
+
+// Saver mode: a view got the focus. When the task had lost it, it is
+// active again; true then.
+bool WindowHost::FocusCameBack() {
+    if (!focusLost_)
+        return false;
+    focusLost_ = false;
+    sys::AppActivated();
+    return true;
 }
 
 // After a round of events with window events among them: the focus has
@@ -507,6 +512,7 @@ void WindowHost::Show() {}
 bool WindowHost::Handle(const void*) { return false; }
 bool WindowHost::HandleWindowEvent(const void*) { return false; }
 void WindowHost::AfterWindowEvents() {}
+bool WindowHost::FocusCameBack() { return false; }
 void WindowHost::HoldInput(int) {}
 POINT WindowHost::PointerAt(std::uint32_t, int, int) { return POINT{0, 0}; }
 void WindowHost::ShowPointer() {}

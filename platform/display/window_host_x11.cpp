@@ -139,12 +139,7 @@ bool WindowHost::HandleX11(const void* raw) {
             return false;
         }
         focusedView_ = v->presenter.WindowId();
-        if (focusLost_) {
-            focusLost_ = false;
-            sys::AppActivated();
-            return true;
-        }
-        return false;
+        return FocusCameBack();
     case Expose:
         windowEvents_ = true;
         // A new size, a map or an uncovering: the last of the exposures.
