@@ -1,6 +1,9 @@
 // x11_hack_host.cpp - the task inside a window of the X11 screen-saver
-// daemon: what changed on the screen is put into that window with
-// XPutImage, once a frame of the display (frame_loop.h); the wait is a
+// daemon: what changed on the screen is put into that window by the same
+// framebuffer as the saver's own X windows (framebuffer_x11.cpp: through
+// memory shared with the server where it can be, else PutImage), once a
+// frame of the display (frame_loop.h); the wait, which also sends the
+// frame's requests, is a
 // ppoll on the X connection with SIGTERM and SIGINT let through only there,
 // so the end of the run the signal asks for is seen at once and the task's
 // own end runs as when the system ends it.
@@ -22,7 +25,7 @@
 #include <poll.h>
 
 #if __has_include(<X11/Xlib.h>)
-#include "display/xlib.h"
+#include "display/x11_view.h"
 #define W16_HAVE_X11_HEADERS 1
 #endif
 
@@ -51,7 +54,8 @@ struct X11HackHost::State final : FrameSteps {
     Display* dpy = nullptr;
     ::Window win = 0;
     int width = 0, height = 0;
-    GC gc = nullptr;
+    std::unique_ptr<Framebuffer> fb;
+    std::vector<Patch> patches;  // kept from frame to frame for its room
     Schedule* schedule = nullptr;
     StopTask stop;
     bool resized = false;
@@ -64,8 +68,7 @@ struct X11HackHost::State final : FrameSteps {
     bool masked = false;
 
     ~State() override {
-        if (gc)
-            x->freeGC(dpy, gc);
+        fb.reset();  // lets go of the shared memory while the connection is open
         if (dpy)
             x->closeDisplay(dpy);
         if (masked)
@@ -81,22 +84,19 @@ struct X11HackHost::State final : FrameSteps {
             damage.assign(1, RECT{0, 0, static_cast<INT16>(screen.width), static_cast<INT16>(screen.height)});
             exposed = false;
         }
-        if (damage.empty())
-            return;
-        XImage im = ScreenImage(screen);
-        if (!x->initImage(&im))
-            return;
+        patches.clear();
         for (const RECT& rc : damage) {
             int x0 = std::max<int>(rc.left, 0), y0 = std::max<int>(rc.top, 0);
             int x1 = std::min<int>(rc.right, screen.width), y1 = std::min<int>(rc.bottom, screen.height);
             if (x0 < x1 && y0 < y1)
-                x->putImage(dpy, win, gc, &im, x0, y0, x0, y0, static_cast<unsigned>(x1 - x0),
-                            static_cast<unsigned>(y1 - y0));
+                patches.push_back(Patch{x0, y0, x0, y0, x1 - x0, y1 - y0});
         }
-        x->flush(dpy);
+        if (!patches.empty())
+            fb->Show(screen, patches, false);
     }
 
-    // Waits on the X connection with SIGTERM and SIGINT let through.
+    // Sends the frame's requests, then waits on the X connection with
+    // SIGTERM and SIGINT let through.
     bool Wait(int timeoutMs) override {
         // What Xlib has read already (while the task ran) is not in the socket.
         if (x->eventsQueued(dpy, QueuedAfterFlush) > 0)
@@ -179,8 +179,14 @@ std::unique_ptr<X11HackHost> X11HackHost::Open(unsigned long window, std::string
     }
     s->width = a.width;
     s->height = a.height;
-    s->gc = x.createGC(s->dpy, s->win, 0, nullptr);
-    if (!s->gc) {
+    // The window's size as the run knows it: a new size ends the run
+    // (TakeEvents), so the framebuffer never has to follow one.
+    State* state = s.get();
+    s->fb = MakeXlibFramebuffer(x, s->dpy, s->win, [state](int& width, int& height) {
+        width = state->width;
+        height = state->height;
+    });
+    if (!s->fb) {
         error = "cannot draw into the X window";
         return nullptr;
     }

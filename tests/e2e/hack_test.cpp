@@ -18,6 +18,7 @@
 #include <grp.h>
 #include <optional>
 #include <pwd.h>
+#include <sched.h>
 
 using namespace launcher_test;
 
@@ -111,11 +112,18 @@ bool DrawnAtSize(const Picture& pic, int width, int height) {
     return pic.width == width && pic.height == height && pic.Count(kUnpainted) == 0;
 }
 
+// Whether the process has memory shared with the X server mapped (the
+// segment shows in its maps, marked deleted from the start).
+bool SharesMemory(pid_t pid) { return ReadFile("/proc/" + std::to_string(pid) + "/maps").find("/SYSV") != std::string::npos; }
+
 class Hack : public ::testing::Test {
 protected:
-    void Start(const std::string& screen) {
+    // `more`: the server's options beyond its screen.
+    void Start(const std::string& screen, const std::vector<std::string>& more = {}) {
         ASSERT_FALSE(FindProgram("Xvfb").empty()) << "Xvfb is not installed (scripts/deps.sh installs it)";
-        x_.emplace(box, screen);
+        std::vector<std::string> serverArgs{"-screen", "0", screen};
+        serverArgs.insert(serverArgs.end(), more.begin(), more.end());
+        x_.emplace(box, serverArgs);
         ASSERT_FALSE(x_->Display().empty()) << ReadFile(box.Path("xvfb.log"));
         UseDisplay(box, *x_);
         daemon_.emplace(x_->Display());
@@ -123,8 +131,10 @@ protected:
     }
 
     // The real saver, started directly, so that a signal sent to it
-    // reaches it once, as the daemon sends it.
-    pid_t StartSaver(const std::vector<std::string>& args) { return box.Start(box.Args(args, false), "saver"); }
+    // reaches it once, as the daemon sends it. `inChild` as for Sandbox::Start.
+    pid_t StartSaver(const std::vector<std::string>& args, const std::function<void()>& inChild = {}) {
+        return box.Start(box.Args(args, false), "saver", inChild);
+    }
 
     // Sends the signal and waits for the end, for a minute at most: a saver
     // that does not end on it is killed and fails.
@@ -136,6 +146,14 @@ protected:
     }
 
     DaemonSide& daemon() { return *daemon_; }
+
+    // The saver has drawn the window at that size, crawlers and all.
+    bool ShowsCrawlers(Window w, int width, int height) {
+        return WaitFor([&] {
+            Picture pic = daemon().Read(w);
+            return DrawnAtSize(pic, width, height) && pic.Count(kShell) > 100;
+        });
+    }
 
     // The crawlers cross the window: their shells are seen in one place,
     // then well to the side of it.
@@ -182,11 +200,9 @@ TEST_F(Hack, DrawsIntoTheGivenWindowIgnoresInputAndEndsOnTheSignal) {
         pid_t saver = StartSaver(c.byEnvironment ? std::vector<std::string>{}
                                                  : std::vector<std::string>{"-window-id", id});
         ASSERT_GT(saver, 0);
-        ASSERT_TRUE(WaitFor([&] {
-            Picture pic = daemon().Read(w);
-            return DrawnAtSize(pic, 320, 200) && pic.Count(kShell) > 100;
-        })) << "no crawler in the window: " << ReadFile(box.Path("saver.err"));
+        ASSERT_TRUE(ShowsCrawlers(w, 320, 200)) << "no crawler in the window: " << ReadFile(box.Path("saver.err"));
         EXPECT_TRUE(CrawlersCross(w));
+        EXPECT_TRUE(SharesMemory(saver)) << "the frames do not go through shared memory";
 
         Result input = box.Run({FindProgram("xdotool"), "mousemove", "--window", id, "100", "100", "click", "1",
                                 "key", "space"},
@@ -231,6 +247,50 @@ TEST_F(Hack, FollowsTheWindowFromTinyToLargeAndBack) {
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     ExpectNothingLeft();
+}
+
+// Where the server cannot share memory with the saver, the frames go
+// through the socket: a server without the extension, and one that has it
+// but cannot reach the saver's segment, as a remote display (here the saver
+// has an IPC namespace of its own). The saver draws, follows a new size and
+// ends on the signal as before.
+TEST_F(Hack, DrawsThroughTheSocketWhereMemoryCannotBeShared) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> server;
+        bool ownIpc;
+    };
+    const Case cases[] = {
+        {"a server without MIT-SHM", {"-extension", "MIT-SHM"}, false},
+        {"a segment the server cannot attach", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        daemon_.reset();
+        x_.reset();
+        Start("640x480x24", c.server);
+        Window w = daemon().MakeWindow(320, 200);
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", w);
+        pid_t saver = StartSaver({"-window-id", id}, [&c] {
+            if (c.ownIpc && unshare(CLONE_NEWIPC) != 0) {
+                std::fputs("cannot give the saver an IPC namespace of its own (it takes root)\n", stderr);
+                _exit(126);
+            }
+        });
+        ASSERT_GT(saver, 0);
+        ASSERT_TRUE(ShowsCrawlers(w, 320, 200)) << "no crawler in the window: " << ReadFile(box.Path("saver.err"));
+        EXPECT_TRUE(CrawlersCross(w));
+        EXPECT_FALSE(SharesMemory(saver)) << "a segment the server does not use is kept";
+        daemon().Resize(w, 640, 480);
+        ASSERT_TRUE(WaitFor([&] { return DrawnAtSize(daemon().Read(w), 640, 480); }, 30000))
+            << "not drawn at the window's new size: " << ReadFile(box.Path("saver.err"));
+        EXPECT_TRUE(CrawlersCross(w));
+        Result run = EndWith(saver, SIGTERM);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        ExpectNothingLeft();
+    }
 }
 
 // -root: the whole screen, and again at each new size of the screen.
