@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # window_session.sh [SECONDS] [RUNS]: the saver in saver mode at 1920x1080
-# with a 10 ms tick, headless (on its virtual clock, and paced at real time)
-# and in a full-screen window, next to three 2-D
+# with a 10 ms tick, headless (on its virtual clock, and paced at real time),
+# in a full-screen window, and on the root window as the screen-saver
+# daemon runs it (-root, ended by SIGTERM), next to three 2-D
 # peer programs drawing on the root window, all under one private Xvfb
 # (1920x1080x24, no window manager). Each is run RUNS times (default 3) for
 # SECONDS (default 20) and the medians are printed as a table:
@@ -79,6 +80,8 @@ for _ in $(seq "$RUNS"); do
     --start-ticks 1234 --windows-dir "$WORK/windows" /s
   measure window "$SECS" probe "$BIN/zorbel" --window --timer-resolution 10 --start-ticks 1234 \
     --windows-dir "$WORK/windows" --for $((SECS * 1000)) /s
+  measure root "$SECS" - timeout -s TERM "$SECS" "$BIN/zorbel" --timer-resolution 10 --start-ticks 1234 \
+    --windows-dir "$WORK/windows" -root
   for p in "${PEERS[@]}"; do
     measure "$p" "$SECS" - timeout -s TERM "$SECS" "$PEER_DIR/$p" -root
   done
@@ -92,9 +95,9 @@ median() {
   cut -d' ' -f"$2" "$WORK/$1" | sort -g | awk '{v[NR] = $1} END {print (NR ? v[int((NR + 1) / 2)] : "-")}'
 }
 
-cols=(headless paced window wake100 wake60 "${PEERS[@]}")
-printf '| What | Headless | Headless, paced | In a window | Waking alone, 100 Hz | Waking alone, 60 Hz | %s |\n' "$(IFS='|'; echo "${PEERS[*]}" | sed 's/|/ | /g')"
-printf '|---|---|---|---|---|---|%s\n' "$(printf -- '---|%.0s' "${PEERS[@]}")"
+cols=(headless paced window root wake100 wake60 "${PEERS[@]}")
+printf '| What | Headless | Headless, paced | In a window | -root | Waking alone, 100 Hz | Waking alone, 60 Hz | %s |\n' "$(IFS='|'; echo "${PEERS[*]}" | sed 's/|/ | /g')"
+printf '|---|---|---|---|---|---|---|%s\n' "$(printf -- '---|%.0s' "${PEERS[@]}")"
 row() {
   local label=$1 col=$2 unit=$3
   local line="| $label"
@@ -114,7 +117,8 @@ echo
 hl=$(median headless 1)
 paced=$(median paced 1)
 win=$(median window 1)
+root=$(median root 1)
 lightest=$(for p in "${PEERS[@]}"; do median "$p" 1; done | sort -g | head -1)
-awk -v h="$hl" -v q="$paced" -v w="$win" -v p="$lightest" -v n="$RUNS" -v s="$SECS" 'BEGIN {
-  printf "window/headless CPU %.2fx (goal at most 1.5x); window/paced headless %.2fx; window/lightest peer %.2fx (goal at most 0.5x); medians of %d runs of %d s\n",
-    (h > 0 ? w / h : 0), (q > 0 ? w / q : 0), (p > 0 ? w / p : 0), n, s }'
+awk -v h="$hl" -v q="$paced" -v w="$win" -v r="$root" -v p="$lightest" -v n="$RUNS" -v s="$SECS" 'BEGIN {
+  printf "window/headless CPU %.2fx (goal at most 1.5x); window/paced headless %.2fx; window/lightest peer %.2fx (goal at most 0.5x); -root/lightest peer %.2fx; medians of %d runs of %d s\n",
+    (h > 0 ? w / h : 0), (q > 0 ? w / q : 0), (p > 0 ? w / p : 0), (p > 0 ? r / p : 0), n, s }'

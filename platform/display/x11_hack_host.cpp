@@ -114,10 +114,20 @@ struct X11HackHost::State final : FrameSteps {
         return true;
     }
 
-    // Takes the X events that came. A new size, or the window going away,
-    // ends the run; a new size so that the task starts again at it.
+    // After the wait: reads what came to the connection and takes it.
     bool TakeEvents() override {
-        while (x->pending(dpy)) {
+        x->eventsQueued(dpy, QueuedAfterReading);
+        TakeQueued();
+        return false;  // the daemon's input is its own
+    }
+
+    // Takes the events Xlib has read already, without a look at the
+    // connection (a read of the socket that finds nothing, each time the
+    // task waits, would be most of the host's system calls). A new size, or
+    // the window going away, ends the run; a new size so that the task
+    // starts again at it.
+    void TakeQueued() {
+        while (x->eventsQueued(dpy, QueuedAlready) > 0) {
             XEvent ev;
             x->nextEvent(dpy, &ev);
             if (ev.type == Expose) {
@@ -133,7 +143,6 @@ struct X11HackHost::State final : FrameSteps {
                 schedule->EndTaskOnce(Now());
             }
         }
-        return false;  // the daemon's input is its own
     }
 };
 
@@ -213,7 +222,7 @@ void X11HackHost::BeginRun(Schedule& schedule, StopTask stop) {
 }
 
 void X11HackHost::Idle() {
-    s_->TakeEvents();
+    s_->TakeQueued();
     s_->loop.Run(*s_->schedule, s_->stop, s_->pace, *s_);
 }
 

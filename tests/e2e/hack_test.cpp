@@ -72,6 +72,11 @@ public:
         XSync(dpy_, False);
     }
 
+    void Destroy(Window w) {
+        XDestroyWindow(dpy_, w);
+        XSync(dpy_, False);
+    }
+
     // The root window at a new size: the screen's output is switched off
     // first, as a fixed mode would not fit a smaller screen.
     void ResizeRoot(int width, int height) {
@@ -291,6 +296,30 @@ TEST_F(Hack, DrawsThroughTheSocketWhereMemoryCannotBeShared) {
         EXPECT_EQ(run.err, "");
         ExpectNothingLeft();
     }
+}
+
+// The daemon takes its window away while the saver draws into it: the
+// saver ends by itself, with 0, though requests it sent before it learned
+// of it met a window that is gone.
+TEST_F(Hack, WindowTakenAwayEndsTheRunCleanly) {
+    Start("640x480x24");
+    Window w = daemon().MakeWindow(320, 200);
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", w);
+    pid_t saver = StartSaver({"-window-id", id});
+    ASSERT_GT(saver, 0);
+    ASSERT_TRUE(ShowsCrawlers(w, 320, 200)) << "no crawler in the window: " << ReadFile(box.Path("saver.err"));
+    daemon().Destroy(w);
+    int status = 0;
+    bool ended = WaitFor([&] { return waitpid(saver, &status, WNOHANG) == saver; }, 30000);
+    if (!ended) {
+        kill(saver, SIGKILL);
+        waitpid(saver, nullptr, 0);
+    }
+    ASSERT_TRUE(ended) << "still running without its window";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(ReadFile(box.Path("saver.err")), "");
+    ExpectNothingLeft();
 }
 
 // -root: the whole screen, and again at each new size of the screen.
