@@ -117,6 +117,13 @@ bool DrawnAtSize(const Picture& pic, int width, int height) {
     return pic.width == width && pic.height == height && pic.Count(kUnpainted) == 0;
 }
 
+// A window's id as the daemon writes it.
+std::string IdOf(Window w) {
+    char id[32];
+    std::snprintf(id, sizeof id, "0x%lx", w);
+    return id;
+}
+
 // Whether the process has memory shared with the X server mapped (the
 // segment shows in its maps, marked deleted from the start).
 bool SharesMemory(pid_t pid) { return ReadFile("/proc/" + std::to_string(pid) + "/maps").find("/SYSV") != std::string::npos; }
@@ -181,6 +188,14 @@ protected:
         EXPECT_TRUE(std::filesystem::is_empty(box.Path("windows")));
     }
 
+    // The signal ends the saver with 0, nothing said and nothing left.
+    void ExpectCleanEnd(pid_t saver, int signal) {
+        Result run = EndWith(saver, signal);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        ExpectNothingLeft();
+    }
+
     Sandbox box;
     std::optional<PrivateX> x_;
     std::optional<DaemonSide> daemon_;
@@ -199,8 +214,7 @@ TEST_F(Hack, DrawsIntoTheGivenWindowIgnoresInputAndEndsOnTheSignal) {
     for (Case c : {Case{false, SIGTERM}, Case{true, SIGINT}}) {
         SCOPED_TRACE(c.byEnvironment ? "$XSCREENSAVER_WINDOW, SIGINT" : "-window-id, SIGTERM");
         Window w = daemon().MakeWindow(320, 200);
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", w);
+        std::string id = IdOf(w);
         box.SetEnv("XSCREENSAVER_WINDOW", c.byEnvironment ? std::optional<std::string>(id) : std::nullopt);
         pid_t saver = StartSaver(c.byEnvironment ? std::vector<std::string>{}
                                                  : std::vector<std::string>{"-window-id", id});
@@ -217,10 +231,7 @@ TEST_F(Hack, DrawsIntoTheGivenWindowIgnoresInputAndEndsOnTheSignal) {
         EXPECT_TRUE(CrawlersCross(w));
         ASSERT_TRUE(StillRunning(saver)) << ReadFile(box.Path("saver.err"));
 
-        Result run = EndWith(saver, c.signal);
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
-        ExpectNothingLeft();
+        ExpectCleanEnd(saver, c.signal);
     }
 }
 
@@ -230,8 +241,7 @@ TEST_F(Hack, DrawsIntoTheGivenWindowIgnoresInputAndEndsOnTheSignal) {
 TEST_F(Hack, FollowsTheWindowFromTinyToLargeAndBack) {
     Start("3840x2160x24");
     Window w = daemon().MakeWindow(100, 60);
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", w);
+    std::string id = IdOf(w);
     pid_t saver = StartSaver({"-window-id", id});
     ASSERT_GT(saver, 0);
     const std::pair<int, int> sizes[] = {{100, 60}, {320, 200}, {3840, 2160}, {1000, 120}, {120, 700}, {100, 60}, {640, 480}};
@@ -248,10 +258,7 @@ TEST_F(Hack, FollowsTheWindowFromTinyToLargeAndBack) {
         }
         ASSERT_TRUE(StillRunning(saver)) << ReadFile(box.Path("saver.err"));
     }
-    Result run = EndWith(saver, SIGTERM);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    ExpectNothingLeft();
+    ExpectCleanEnd(saver, SIGTERM);
 }
 
 // Where the server cannot share memory with the saver, the frames go
@@ -275,8 +282,7 @@ TEST_F(Hack, DrawsThroughTheSocketWhereMemoryCannotBeShared) {
         x_.reset();
         Start("640x480x24", c.server);
         Window w = daemon().MakeWindow(320, 200);
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", w);
+        std::string id = IdOf(w);
         pid_t saver = StartSaver({"-window-id", id}, [&c] {
             if (c.ownIpc && unshare(CLONE_NEWIPC) != 0) {
                 std::fputs("cannot give the saver an IPC namespace of its own (it takes root)\n", stderr);
@@ -291,10 +297,7 @@ TEST_F(Hack, DrawsThroughTheSocketWhereMemoryCannotBeShared) {
         ASSERT_TRUE(WaitFor([&] { return DrawnAtSize(daemon().Read(w), 640, 480); }, 30000))
             << "not drawn at the window's new size: " << ReadFile(box.Path("saver.err"));
         EXPECT_TRUE(CrawlersCross(w));
-        Result run = EndWith(saver, SIGTERM);
-        EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(run.err, "");
-        ExpectNothingLeft();
+        ExpectCleanEnd(saver, SIGTERM);
     }
 }
 
@@ -304,8 +307,7 @@ TEST_F(Hack, DrawsThroughTheSocketWhereMemoryCannotBeShared) {
 TEST_F(Hack, WindowTakenAwayEndsTheRunCleanly) {
     Start("640x480x24");
     Window w = daemon().MakeWindow(320, 200);
-    char id[32];
-    std::snprintf(id, sizeof id, "0x%lx", w);
+    std::string id = IdOf(w);
     pid_t saver = StartSaver({"-window-id", id});
     ASSERT_GT(saver, 0);
     ASSERT_TRUE(ShowsCrawlers(w, 320, 200)) << "no crawler in the window: " << ReadFile(box.Path("saver.err"));
@@ -338,10 +340,7 @@ TEST_F(Hack, RootFollowsTheScreensSize) {
             << ReadFile(box.Path("saver.err"));
         EXPECT_TRUE(CrawlersCross(root));
     }
-    Result run = EndWith(saver, SIGTERM);
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.err, "");
-    ExpectNothingLeft();
+    ExpectCleanEnd(saver, SIGTERM);
 }
 
 // A window that is not there, or one given wrongly in the environment, is
@@ -416,8 +415,7 @@ TEST_F(Hack, ClearChoiceOfTheDaemonsSettingsPageReachesTheSaver) {
         const std::string ini = "[Screen Saver.Zorbel]\r\nClear=" + std::string(c.fileSays) + "\r\n";
         WriteFile(box.Path("windows/control.ini"), ini);
         Window w = daemon().MakeWindow(320, 200);
-        char id[32];
-        std::snprintf(id, sizeof id, "0x%lx", w);
+        std::string id = IdOf(w);
         std::vector<std::string> args = c.choice;
         args.insert(args.end(), {"-window-id", id});
         pid_t saver = StartSaver(args);
