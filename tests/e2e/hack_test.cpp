@@ -278,6 +278,9 @@ TEST_F(Hack, DrawsThroughTheSocketWhereMemoryCannotBeShared) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // An IPC namespace of its own takes root; the other case has run.
+        if (c.ownIpc && geteuid() != 0)
+            GTEST_SKIP() << "a segment the server cannot attach: needs root for an IPC namespace";
         daemon_.reset();
         x_.reset();
         Start("640x480x24", c.server);
