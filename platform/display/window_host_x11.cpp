@@ -59,12 +59,7 @@ bool WindowHost::WaitOnX11(int timeoutMs) {
 bool WindowHost::TakeX11Events() {
     X11Session& s = *CurrentX11Session();
     bool input = false;
-    s.x.eventsQueued(s.d, QueuedAfterReading);
-    while (s.x.eventsQueued(s.d, QueuedAlready) > 0) {
-        XEvent ev;
-        s.x.nextEvent(s.d, &ev);
-        input = HandleX11(&ev) || input;
-    }
+    TakeQueuedEvents(s.x, s.d, true, [&](XEvent& ev) { input = HandleX11(&ev) || input; });
     return input;
 }
 

@@ -116,20 +116,17 @@ struct X11HackHost::State final : FrameSteps {
 
     // After the wait: reads what came to the connection and takes it.
     bool TakeEvents() override {
-        x->eventsQueued(dpy, QueuedAfterReading);
-        TakeQueued();
+        TakeQueued(true);
         return false;  // the daemon's input is its own
     }
 
-    // Takes the events Xlib has read already, without a look at the
-    // connection (a read of the socket that finds nothing, each time the
-    // task waits, would be most of the host's system calls). A new size, or
-    // the window going away, ends the run; a new size so that the task
-    // starts again at it.
-    void TakeQueued() {
-        while (x->eventsQueued(dpy, QueuedAlready) > 0) {
-            XEvent ev;
-            x->nextEvent(dpy, &ev);
+    // Takes the events Xlib has read already, and with `readConnection`
+    // what the connection has received first: only after a wait, since a
+    // read of the socket that finds nothing, each time the task waits, would
+    // be most of the host's system calls. A new size, or the window going
+    // away, ends the run; a new size so that the task starts again at it.
+    void TakeQueued(bool readConnection = false) {
+        TakeQueuedEvents(*x, dpy, readConnection, [this](const XEvent& ev) {
             if (ev.type == Expose) {
                 exposed = true;
             } else if (ev.type == ConfigureNotify && ev.xconfigure.window == win &&
@@ -142,7 +139,7 @@ struct X11HackHost::State final : FrameSteps {
                 gone = true;
                 schedule->EndTaskOnce(Now());
             }
-        }
+        });
     }
 };
 

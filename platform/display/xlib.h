@@ -79,6 +79,20 @@ bool FindSymbol(void* lib, const char* name, F& out) {
 // window of another system.
 bool X11WindowOf(SDL_Window* window, const XLib*& x, Display*& d, Window& w);
 
+// Hands `take` every event Xlib holds, one by one: first what the
+// connection has received (when `readConnection`), then only what Xlib has
+// read already, so no read of the socket is made that would find nothing.
+template <class F>
+void TakeQueuedEvents(const XLib& x, Display* d, bool readConnection, F take) {
+    if (readConnection)
+        x.eventsQueued(d, QueuedAfterReading);
+    while (x.eventsQueued(d, QueuedAlready) > 0) {
+        XEvent ev;
+        x.nextEvent(d, &ev);
+        take(ev);
+    }
+}
+
 // Whether the window takes the screen's pixels as they are: 24-bit
 // TrueColor, 0x00RRGGBB in the machine's byte order.
 bool TakesScreenPixels(const XWindowAttributes& a);
