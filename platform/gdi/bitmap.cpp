@@ -36,7 +36,7 @@ HBITMAP MakeBitmap(int width, int height, int bpp) {
         bpp = 1;
     }
     if (static_cast<long long>(width) * height > kMaxPixels) return 0;
-    auto bm = std::make_unique<Bitmap>();
+    auto bm = NewObject<Bitmap>();
     bm->surf.width = width;
     bm->surf.height = height;
     bm->surf.bitsPerPixel = bpp;

@@ -8,7 +8,7 @@ using namespace w16::gdi;
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF clrref) {
     if (ShouldFail("CreateSolidBrush")) return 0;
-    auto b = std::make_unique<Brush>();
+    auto b = NewObject<Brush>();
     b->color = clrref;
     return AddObject(std::move(b));
 }
@@ -18,7 +18,7 @@ HBRUSH WINAPI CreateSolidBrush(COLORREF clrref) {
 HPEN WINAPI CreatePen(INT16 fnPenStyle, INT16 nWidth, COLORREF clrref) {
     if (fnPenStyle < PS_SOLID || fnPenStyle > PS_NULL + 1) return 0;
     if (ShouldFail("CreatePen")) return 0;
-    auto p = std::make_unique<Pen>();
+    auto p = NewObject<Pen>();
     p->style = fnPenStyle == PS_NULL ? PS_NULL : PS_SOLID;
     p->width = nWidth < 1 ? 1 : nWidth;
     p->color = clrref;
@@ -28,7 +28,7 @@ HPEN WINAPI CreatePen(INT16 fnPenStyle, INT16 nWidth, COLORREF clrref) {
 HPALETTE WINAPI CreatePalette(const LOGPALETTE FAR* lplgpl) {
     if (!lplgpl || lplgpl->palVersion != 0x300 || lplgpl->palNumEntries > 1024) return 0;
     if (ShouldFail("CreatePalette")) return 0;
-    auto pal = std::make_unique<Palette>();
+    auto pal = NewObject<Palette>();
     pal->entries.assign(lplgpl->palPalEntry, lplgpl->palPalEntry + lplgpl->palNumEntries);
     return AddObject(std::move(pal));
 }

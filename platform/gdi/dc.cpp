@@ -52,13 +52,41 @@ IPoint ToLogical(const DCState& st, int x, int y) {
             ClampDevice(MulDivRound(y - st.vpOrg.y, st.winExt.y, st.vpExt.y) + st.winOrg.y)};
 }
 
-HDC CreateDisplayDC(POINT origin, std::vector<RECT> clip) {
-    auto dc = std::make_unique<DC>();
-    dc->display = true;
+namespace {
+
+// A display DC in its default state: the one parked last, else a new one.
+DC* NewDisplayDC(POINT origin) {
+    DC* dc = UnparkDisplayDC();
+    if (!dc) {
+        auto made = NewObject<DC>();
+        made->display = true;
+        dc = FindDC(AddObject(std::move(made)));
+        if (!dc) return nullptr;
+    }
     dc->origin = origin;
-    dc->clip = std::move(clip);
     dc->st = DefaultState(true);
-    return AddObject(std::move(dc));
+    return dc;
+}
+
+void AssignClip(DC& dc, const Rect* clip, std::size_t n) {
+    dc.clip.resize(n);
+    for (std::size_t i = 0; i < n; ++i) dc.clip[i] = clip[i].ToRECT();
+}
+
+}  // namespace
+
+HDC CreateDisplayDC(POINT origin, std::vector<RECT> clip) {
+    DC* dc = NewDisplayDC(origin);
+    if (!dc) return 0;
+    dc->clip = std::move(clip);
+    return dc->handle;
+}
+
+HDC CreateDisplayDC(POINT origin, const Rect* clip, std::size_t n) {
+    DC* dc = NewDisplayDC(origin);
+    if (!dc) return 0;
+    AssignClip(*dc, clip, n);
+    return dc->handle;
 }
 
 void SetDisplayDCClip(HDC hdc, POINT origin, std::vector<RECT> clip) {
@@ -66,6 +94,13 @@ void SetDisplayDCClip(HDC hdc, POINT origin, std::vector<RECT> clip) {
     if (!dc || !dc->display) return;
     dc->origin = origin;
     dc->clip = std::move(clip);
+}
+
+void SetDisplayDCClip(HDC hdc, POINT origin, const Rect* clip, std::size_t n) {
+    DC* dc = FindDC(hdc);
+    if (!dc || !dc->display) return;
+    dc->origin = origin;
+    AssignClip(*dc, clip, n);
 }
 
 void SetDisplayDCHidden(HDC hdc, std::vector<HiddenPart> parts) {
@@ -89,7 +124,7 @@ void DeleteDisplayDC(HDC hdc) {
                          " is still selected into window DC " + HandleText(hdc));
         }
     }
-    RemoveObject(hdc);
+    ParkDisplayDC(hdc);
 }
 
 }  // namespace w16::gdi
@@ -100,7 +135,7 @@ using namespace w16::gdi;
 HDC WINAPI CreateCompatibleDC(HDC hdc) {
     if (hdc != 0 && !FindDC(hdc)) return 0;
     if (ShouldFail("CreateCompatibleDC")) return 0;
-    auto dc = std::make_unique<DC>();
+    auto dc = NewObject<DC>();
     dc->st = DefaultState(false);
     return AddObject(std::move(dc));
 }

@@ -88,9 +88,14 @@ std::vector<RECT> TakeScreenDamage();
 // on the screen (the window's client origin); `clip` is the visible region
 // in screen coordinates (a list of rectangles; empty means nothing is
 // visible). USER makes these for GetDC and BeginPaint and may change the
-// clip while the DC lives.
+// clip while the DC lives. A new one may be a deleted one, parked (see
+// DeleteDisplayDC): the same handle, in the default state of a new DC.
 HDC CreateDisplayDC(POINT origin, std::vector<RECT> clip);
 void SetDisplayDCClip(HDC hdc, POINT origin, std::vector<RECT> clip);
+// The same with the clip as `n` rectangles of plain ints (clamped into a
+// RECT's range), copied into the room the DC's clip already has.
+HDC CreateDisplayDC(POINT origin, const Rect* clip, std::size_t n);
+void SetDisplayDCClip(HDC hdc, POINT origin, const Rect* clip, std::size_t n);
 
 // A covered part of a window that another window's saved bits hold (the
 // bits under a CS_SAVEBITS window are the picture of what it covers). A
@@ -105,7 +110,9 @@ struct HiddenPart {
 void SetDisplayDCHidden(HDC hdc, std::vector<HiddenPart> parts);
 bool IsDisplayDC(HDC hdc);
 // Deletes a display DC; objects the caller selected into it and did not
-// select out are reported as misuse.
+// select out are reported as misuse. A few deleted ones are parked with
+// their handles for the next display DCs made: while parked, the handle
+// finds nothing (every call on it fails as on any freed handle).
 void DeleteDisplayDC(HDC hdc);
 
 // 0x00RRGGBB from a COLORREF (palette-relative forms take their RGB part).

@@ -52,7 +52,7 @@ using namespace w16::gdi;
 HFONT WINAPI CreateFontIndirect(const LOGFONT FAR* lplf) {
     if (!lplf) return 0;
     if (ShouldFail("CreateFont")) return 0;
-    auto f = std::make_unique<Font>();
+    auto f = NewObject<Font>();
     f->lf = *lplf;
     f->lf.lfFaceName[LF_FACESIZE - 1] = 0;
     return AddObject(std::move(f));

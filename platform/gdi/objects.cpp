@@ -4,15 +4,52 @@
 #include "gdi/objects.h"
 
 #include "kernel/placed_list.h"
+#include "kernel/spare_list.h"
 
 #include <cstdio>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <utility>
 
 namespace w16::gdi {
 
 namespace {
+
+// Deleted objects kept for new ones of their kind, at most this many of
+// each; and deleted display DCs parked with their handles.
+constexpr std::size_t kSparePerKind = 8;
+constexpr std::size_t kParkedDisplayDCs = 4;
+
+// Back to the state of a new object of its kind, keeping the room of the
+// lists that drawing fills again (a palette's entries, a DC's clip); its
+// size, or 0 for a kind that is not kept.
+std::size_t Renew(Object& obj) {
+    switch (obj.kind) {
+    case HandleKind::DC: {
+        auto& dc = static_cast<DC&>(obj);
+        dc.display = false;
+        dc.origin = POINT{0, 0};
+        dc.clip.clear();
+        dc.hidden.clear();
+        dc.layer = 0;
+        dc.st = DCState{};
+        dc.saved.clear();
+        return sizeof(DC);
+    }
+    case HandleKind::Palette:
+        static_cast<Palette&>(obj).entries.clear();
+        return sizeof(Palette);
+    case HandleKind::Bitmap:
+        // Its pixel store is either kept (KeepPixels) or goes now.
+        static_cast<Bitmap&>(obj).surf = Surface{};
+        return sizeof(Bitmap);
+    case HandleKind::Brush: static_cast<Brush&>(obj) = Brush{}; return sizeof(Brush);
+    case HandleKind::Pen: static_cast<Pen&>(obj) = Pen{}; return sizeof(Pen);
+    case HandleKind::Font: static_cast<Font&>(obj) = Font{}; return sizeof(Font);
+    default: return 0;
+    }
+}
 
 struct Table {
     // What is live, in no order (each object knows its place), and the DCs
@@ -26,6 +63,9 @@ struct Table {
     WORD stock[DEFAULT_PALETTE + 3] = {};
     WORD defaultBitmap = 0;
     bool stockMade = false;
+    // By HandleKind; display DCs parked with their handles still taken.
+    std::array<SpareList<Object, kSparePerKind>, static_cast<std::size_t>(HandleKind::Menu) + 1> spare;
+    SpareList<DC, kParkedDisplayDCs> parked;
 };
 
 Table& ObjectTable() {
@@ -117,6 +157,9 @@ void ResetGdi() {
     Table& t = ObjectTable();
     for (const auto& obj : t.objects) FreeHandle(obj->handle);
     t.objects.Clear();
+    t.parked.ForEach([](DC& dc) { FreeHandle(dc.handle); });
+    t.parked.Clear();
+    for (auto& kept : t.spare) kept.Clear();
     t.dcs.clear();
     std::fill(t.byHandle.begin(), t.byHandle.end(), nullptr);
     std::memset(t.stock, 0, sizeof t.stock);
@@ -208,15 +251,58 @@ WORD AddObject(std::unique_ptr<Object> obj) {
     }
 }
 
-void RemoveObject(WORD h) {
+namespace {
+
+// Takes live object `h` out of the table (its handle stays taken) and
+// hands it back.
+std::unique_ptr<Object> Unlist(WORD h) {
     Table& t = ObjectTable();
     Object* obj = t.byHandle[h];
-    if (!obj) return;
-    FreeHandle(h);
+    if (!obj) return nullptr;
     t.byHandle[h] = nullptr;
     if (obj->kind == HandleKind::DC) std::erase(t.dcs, static_cast<DC*>(obj));
     if (obj->kind == HandleKind::Bitmap) KeepPixels(static_cast<Bitmap*>(obj)->surf);
-    t.objects.Remove(obj);
+    return t.objects.Take(obj);
+}
+
+}  // namespace
+
+void RemoveObject(WORD h) {
+    std::unique_ptr<Object> obj = Unlist(h);
+    if (!obj) return;
+    FreeHandle(h);
+    auto& spare = ObjectTable().spare[static_cast<std::size_t>(obj->kind)];
+    if (obj->stock || spare.Full()) return;
+    if (std::size_t size = Renew(*obj)) spare.Put(std::move(obj), size);
+}
+
+std::unique_ptr<Object> TakeSpareObject(HandleKind kind) {
+    return ObjectTable().spare[static_cast<std::size_t>(kind)].Take();
+}
+
+DC* UnparkDisplayDC() {
+    Table& t = ObjectTable();
+    std::unique_ptr<DC> dc = t.parked.Take();
+    if (!dc) return nullptr;
+    const WORD h = dc->handle;
+    DC* back = static_cast<DC*>(t.objects.Add(std::move(dc)));
+    t.byHandle[h] = back;
+    t.dcs.push_back(back);
+    return back;
+}
+
+void ParkDisplayDC(WORD h) {
+    Table& t = ObjectTable();
+    if (t.parked.Full()) {
+        RemoveObject(h);
+        return;
+    }
+    std::unique_ptr<Object> obj = Unlist(h);
+    if (!obj) return;
+    Renew(*obj);
+    auto dc = std::unique_ptr<DC>(static_cast<DC*>(obj.release()));
+    dc->display = true;
+    t.parked.Put(std::move(dc), sizeof(DC));
 }
 
 Object* FindObject(WORD h) { return ObjectTable().byHandle[h]; }

@@ -24,25 +24,29 @@ struct Object {
 };
 
 struct Bitmap : Object {
-    Bitmap() : Object(HandleKind::Bitmap) {}
+    static constexpr HandleKind kKind = HandleKind::Bitmap;
+    Bitmap() : Object(kKind) {}
     Surface surf;
 };
 
 struct Brush : Object {
-    Brush() : Object(HandleKind::Brush) {}
+    static constexpr HandleKind kKind = HandleKind::Brush;
+    Brush() : Object(kKind) {}
     COLORREF color = 0;
     bool hollow = false;
 };
 
 struct Pen : Object {
-    Pen() : Object(HandleKind::Pen) {}
+    static constexpr HandleKind kKind = HandleKind::Pen;
+    Pen() : Object(kKind) {}
     int style = PS_SOLID;
     int width = 1;
     COLORREF color = 0;
 };
 
 struct Palette : Object {
-    Palette() : Object(HandleKind::Palette) {}
+    static constexpr HandleKind kKind = HandleKind::Palette;
+    Palette() : Object(kKind) {}
     std::vector<PALETTEENTRY> entries;
 };
 
@@ -52,7 +56,8 @@ class RealizedFont;  // font_face.h: the face at its size, with its glyphs
 // system font until CreateFont fills them in; the face is realized on
 // first use.
 struct Font : Object {
-    Font() : Object(HandleKind::Font) {
+    static constexpr HandleKind kKind = HandleKind::Font;
+    Font() : Object(kKind) {
         lf.lfHeight = 16;
         lf.lfWeight = FW_BOLD;
         lf.lfPitchAndFamily = VARIABLE_PITCH | FF_SWISS;
@@ -88,7 +93,8 @@ struct DCState {
 };
 
 struct DC : Object {
-    DC() : Object(HandleKind::DC) {}
+    static constexpr HandleKind kKind = HandleKind::DC;
+    DC() : Object(kKind) {}
     bool display = false;
     POINT origin{0, 0};        // display DCs: where (0, 0) lies on the screen
     std::vector<RECT> clip;    // display DCs: visible part, screen coordinates
@@ -106,6 +112,28 @@ void ResetGdi();
 // Hands out a handle for a new object; 0 when the handle space is full.
 WORD AddObject(std::unique_ptr<Object> obj);
 void RemoveObject(WORD h);
+
+// A new object of type T (a bitmap, brush, pen, palette, font or DC), as
+// its constructor makes it. Drawing makes and deletes palettes, brushes,
+// bitmaps and memory DCs every tick, so a few deleted objects of each kind
+// are kept, their lists' room with them, and a new one is one of those
+// when there is one: no allocation then.
+std::unique_ptr<Object> TakeSpareObject(HandleKind kind);
+template <class T>
+std::unique_ptr<T> NewObject() {
+    if (std::unique_ptr<Object> spare = TakeSpareObject(T::kKind))
+        return std::unique_ptr<T>(static_cast<T*>(spare.release()));
+    return std::make_unique<T>();
+}
+
+// Display DCs come and go with every GetDC and ReleaseDC (and BeginPaint
+// and EndPaint). A few deleted ones are parked with their handles: a parked
+// DC is no object at all to any call (its handle finds nothing), and the
+// next display DC made is the one parked last, handle and all, in the
+// state of a new display DC. Null when none is parked.
+DC* UnparkDisplayDC();
+// Deletes display DC `h`, parking it when there is room.
+void ParkDisplayDC(WORD h);
 
 Object* FindObject(WORD h);  // any GDI object, else null
 DC* FindDC(HDC h);

@@ -21,13 +21,17 @@ public:
         return items_.back().get();
     }
     // Takes `item` (one of this list's) out and frees it.
-    void Remove(const T* item) {
+    void Remove(const T* item) { Take(item); }
+    // Takes `item` out and hands it back, for a caller that keeps it.
+    std::unique_ptr<T> Take(const T* item) {
         const std::size_t at = item->place;
         if (at + 1 != items_.size()) {
             std::swap(items_[at], items_.back());
             items_[at]->place = at;
         }
+        std::unique_ptr<T> out = std::move(items_.back());
         items_.pop_back();
+        return out;
     }
     void Clear() { items_.clear(); }
     std::size_t Size() const { return items_.size(); }

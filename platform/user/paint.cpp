@@ -111,12 +111,21 @@ std::vector<gdi::HiddenPart> HiddenParts(const Window* w, const Region* within) 
     return out;
 }
 
-// A DC of a window's client area: what shows of it (cut to `paint` when
-// given) on the screen, and the covered parts in the bits that keep them.
-HDC WindowDC(const Window* w, const Region* paint) {
-    Region clip = VisibleRegion(w, true);
+// What shows of a window's client area (cut to `paint` when given): worked
+// out for every DC made and every clip brought up to date, in one region
+// that keeps its room.
+const Region& DCClip(const Window* w, const Region* paint) {
+    static Region clip;
+    VisibleRegionInto(w, true, clip);
     if (paint) clip.Intersect(*paint);
-    HDC hdc = gdi::CreateDisplayDC(ClientOrigin(w), clip.ToRECTs());
+    return clip;
+}
+
+// A DC of a window's client area: what shows of it on the screen, and the
+// covered parts in the bits that keep them.
+HDC WindowDC(const Window* w, const Region* paint) {
+    const auto& clip = DCClip(w, paint).Rects();
+    HDC hdc = gdi::CreateDisplayDC(ClientOrigin(w), clip.data(), clip.size());
     if (hdc) gdi::SetDisplayDCHidden(hdc, HiddenParts(w, paint));
     return hdc;
 }
@@ -179,9 +188,8 @@ void UpdateDCClips() {
             continue;
         }
         const Region* paint = e.kind == DcKind::Paint ? &e.paint : nullptr;
-        Region clip = VisibleRegion(w, true);
-        if (paint) clip.Intersect(*paint);
-        gdi::SetDisplayDCClip(e.hdc, ClientOrigin(w), clip.ToRECTs());
+        const auto& clip = DCClip(w, paint).Rects();
+        gdi::SetDisplayDCClip(e.hdc, ClientOrigin(w), clip.data(), clip.size());
         gdi::SetDisplayDCHidden(e.hdc, HiddenParts(w, paint));
     }
 }
@@ -293,7 +301,8 @@ HDC WINAPI GetDC(HWND hwnd) {
     if (hwnd == 0 || hwnd == Desktop()->hwnd) {
         // The screen DC draws over every window.
         DiscardSavedBits(ScreenRect(), nullptr, nullptr);
-        hdc = gdi::CreateDisplayDC({0, 0}, Region(ScreenRect()).ToRECTs());
+        const Rect screen = ScreenRect();
+        hdc = gdi::CreateDisplayDC({0, 0}, &screen, screen.Empty() ? 0 : 1);
         if (hdc) Dcs().push_back({hdc, 0, DcKind::Screen, {}});
         return hdc;
     }

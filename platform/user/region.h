@@ -24,6 +24,11 @@ public:
     bool Contains(int x, int y) const;
 
     void Clear() { rects_.clear(); }
+    // Becomes `r` alone, in the room it already has.
+    void Set(const Rect& r) {
+        rects_.clear();
+        if (!r.Empty()) rects_.push_back(r);
+    }
     void Add(const Rect& r);
     void Add(const Region& r);
     void Subtract(const Rect& r);

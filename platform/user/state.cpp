@@ -195,8 +195,15 @@ std::vector<Window*> PaintersOrder() {
 }
 
 Region VisibleRegion(const Window* w, bool clientOnly) {
-    if (!w || !WindowRegistry().desktop || !IsVisibleTree(w)) return {};
-    Region r(clientOnly ? ClientRectScreen(w) : WindowRectScreen(w));
+    Region r;
+    VisibleRegionInto(w, clientOnly, r);
+    return r;
+}
+
+void VisibleRegionInto(const Window* w, bool clientOnly, Region& r) {
+    r.Clear();
+    if (!w || !WindowRegistry().desktop || !IsVisibleTree(w)) return;
+    r.Set(clientOnly ? ClientRectScreen(w) : WindowRectScreen(w));
     r.Intersect(ScreenRect());
     if (clientOnly && (w->style & WS_CLIPCHILDREN))
         for (const Window* c : w->children)
@@ -210,7 +217,6 @@ Region VisibleRegion(const Window* w, bool clientOnly) {
             if (s->style & WS_VISIBLE) r.Subtract(WindowRectScreen(s));
         }
     }
-    return r;
 }
 
 Region DesktopVisibleRegion() {

@@ -127,6 +127,8 @@ Window* FirstInPaintersOrder(Pred pred) {
 // coordinates: inside every ancestor's client area, less what visible
 // windows above it cover.
 Region VisibleRegion(const Window* w, bool clientOnly);
+// The same into `out`, in the room it already has.
+void VisibleRegionInto(const Window* w, bool clientOnly, Region& out);
 Region DesktopVisibleRegion();
 Window* WindowAt(int x, int y, bool skipDisabledChildren);  // null: the desktop
 

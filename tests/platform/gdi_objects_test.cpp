@@ -282,3 +282,87 @@ TEST_F(GdiObjects, WindowDCsReportWhatIsLeftSelectedAndRefuseDeleteDC) {
     EXPECT_FALSE(w16::gdi::IsDisplayDC(hdc));
     EXPECT_TRUE(DeleteObject(br));
 }
+
+namespace {
+
+// Every attribute of a DC away from its default, with stock objects only,
+// and a level saved.
+void ChangeEveryAttribute(HDC hdc) {
+    SelectObject(hdc, GetStockObject(BLACK_BRUSH));
+    SelectObject(hdc, GetStockObject(NULL_PEN));
+    SetTextColor(hdc, RGB(1, 2, 3));
+    SetBkColor(hdc, RGB(4, 5, 6));
+    SetBkMode(hdc, TRANSPARENT);
+    SetTextAlign(hdc, TA_RIGHT | TA_BOTTOM);
+    SetStretchBltMode(hdc, COLORONCOLOR);
+    SetMapMode(hdc, MM_ANISOTROPIC);
+    SetWindowExt(hdc, 3, 3);
+    SetViewportExt(hdc, 2, 2);
+    SetWindowOrg(hdc, 5, 6);
+    SetViewportOrg(hdc, 7, 8);
+    MoveTo(hdc, 9, 10);
+    SaveDC(hdc);
+}
+
+void ExpectDefaultAttributes(HDC hdc) {
+    EXPECT_EQ(SelectObject(hdc, GetStockObject(WHITE_BRUSH)), GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ(SelectObject(hdc, GetStockObject(BLACK_PEN)), GetStockObject(BLACK_PEN));
+    EXPECT_EQ(SelectObject(hdc, GetStockObject(SYSTEM_FONT)), GetStockObject(SYSTEM_FONT));
+    HPALETTE def = static_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE));
+    EXPECT_EQ(SelectPalette(hdc, def, FALSE), def);
+    EXPECT_EQ(GetTextColor(hdc), RGB(0, 0, 0));
+    EXPECT_EQ(GetBkColor(hdc), RGB(255, 255, 255));
+    EXPECT_EQ(SetBkMode(hdc, OPAQUE), OPAQUE);
+    EXPECT_EQ(GetTextAlign(hdc), static_cast<UINT>(TA_LEFT | TA_TOP));
+    EXPECT_EQ(GetStretchBltMode(hdc), BLACKONWHITE);
+    EXPECT_EQ(GetMapMode(hdc), MM_TEXT);
+    POINT p{1, 1};
+    EXPECT_TRUE(LPtoDP(hdc, &p, 1));
+    EXPECT_EQ(p.x, 1) << "no window or viewport origin or extent left behind";
+    EXPECT_EQ(p.y, 1);
+    EXPECT_EQ(MoveTo(hdc, 0, 0), 0u);
+    EXPECT_FALSE(RestoreDC(hdc, -1)) << "no saved level left behind";
+}
+
+}  // namespace
+
+// A deleted display DC is parked: its handle finds nothing, and the next
+// display DC made has it again, with the new origin and clip and every
+// attribute as in a new DC. A new memory DC is as new whatever the deleted
+// one it may be made in held, its bitmap included.
+TEST_F(GdiObjects, ANewDCIsInTheDefaultStateAlsoInWhatADeletedOneLeft) {
+    HDC first = w16::gdi::CreateDisplayDC(POINT{10, 5}, {RECT{10, 5, 20, 15}});
+    ChangeEveryAttribute(first);
+    w16::gdi::DeleteDisplayDC(first);
+    EXPECT_FALSE(w16::gdi::IsDisplayDC(first));
+    EXPECT_EQ(GetBkColor(first), 0u) << "a parked DC's handle finds nothing";
+    EXPECT_FALSE(PatBlt(first, 0, 0, 64, 48, WHITENESS));
+    EXPECT_EQ(SelectObject(first, GetStockObject(BLACK_BRUSH)), 0);
+
+    HDC again = w16::gdi::CreateDisplayDC(POINT{30, 20}, {RECT{30, 20, 40, 30}});
+    EXPECT_EQ(again, first) << "the parked DC is made again";
+    ExpectDefaultAttributes(again);
+    EXPECT_TRUE(PatBlt(again, -30, -20, 64, 48, WHITENESS));
+    const auto& screen = w16::gdi::Screen();
+    auto at = [&](int x, int y) { return screen.px[static_cast<std::size_t>(y) * 64 + x]; };
+    EXPECT_EQ(at(30, 20), 0xFFFFFFu);
+    EXPECT_EQ(at(39, 29), 0xFFFFFFu);
+    EXPECT_EQ(at(40, 29), 0u) << "the new clip, not the old one";
+    EXPECT_EQ(at(10, 5), 0u);
+    HDC second = w16::gdi::CreateDisplayDC(POINT{0, 0}, {});
+    EXPECT_NE(second, again) << "a DC in use is not handed out twice";
+    w16::gdi::DeleteDisplayDC(second);
+    w16::gdi::DeleteDisplayDC(again);
+
+    HBITMAP bm = CreateBitmap(4, 4, 1, 32, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        HDC mem = CreateCompatibleDC(0);
+        ExpectDefaultAttributes(mem);
+        EXPECT_EQ(Info(static_cast<HBITMAP>(SelectObject(mem, bm))).bmBitsPixel, 1)
+            << "the bitmap of a new memory DC is the 1x1 monochrome one";
+        ChangeEveryAttribute(mem);
+        DeleteDC(mem);  // bm stays alive, in no DC
+    }
+    EXPECT_TRUE(DeleteObject(bm));
+}

@@ -88,6 +88,42 @@ TEST_F(UserTest, AHeldDCFollowsTheWindowsAboveIt) {
     session->Call([&] { ReleaseDC(below, hdc); });
 }
 
+// ReleaseDC keeps the DC for the next GetDC. Until then its handle finds
+// nothing: it draws nothing, a second ReleaseDC fails, and it is not listed
+// as live. The next GetDC, here of another window, hands the handle out
+// again, drawing at that window's place and within what shows of it.
+TEST_F(UserTest, AReleasedDCFindsNothingUntilGetDCHandsItOutAgain) {
+    HWND left = 0, right = 0;
+    Start([&](HINSTANCE) {
+        left = Popup("Test", 0, 0, 50, 50);
+        right = Popup("Test", 100, 0, 50, 50);
+        Popup("Saver", 130, 0, 50, 50);
+    });
+    const std::uint32_t leftBefore = session->Pixel(10, 10), covered = session->Pixel(140, 10);
+    HDC released = 0, again = 0;
+    session->Call([&] {
+        released = GetDC(left);
+        ReleaseDC(left, released);
+        RECT rc{0, 0, 50, 50};
+        FillRect(released, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        EXPECT_EQ(ReleaseDC(left, released), 0);
+    });
+    EXPECT_EQ(session->Pixel(10, 10), leftBefore) << "a released DC draws nothing";
+    auto live = session->Live();
+    EXPECT_TRUE(std::none_of(live.begin(), live.end(), [](const w16::LiveResource& r) { return r.kind == "dc"; }));
+    session->Call([&] {
+        again = GetDC(right);
+        RECT rc{0, 0, 50, 50};
+        FillRect(again, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+        ReleaseDC(right, again);
+    });
+    EXPECT_EQ(again, released);
+    EXPECT_EQ(session->Pixel(100, 0), 0x808080u);
+    EXPECT_EQ(session->Pixel(129, 49), 0x808080u);
+    EXPECT_EQ(session->Pixel(140, 10), covered) << "the window above is not drawn on";
+    EXPECT_EQ(session->Pixel(10, 10), leftBefore);
+}
+
 TEST_F(UserTest, EraseUsesTheClassBrushAndPaintValidates) {
     HWND white = 0, window = 0, silent = 0;
     g_handler = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
