@@ -4,6 +4,7 @@
 #include "kernel/core.h"
 #include "kernel/internal.h"
 #include "kernel/placed_list.h"
+#include "kernel/spare_list.h"
 
 #include <cstring>
 #include <memory>
@@ -38,8 +39,11 @@ struct Block {
 
 // The live blocks in no order; a handle finds its block through the handle
 // table, so a lock or an unlock touches the block and one slot, not a tree.
+// The records of a few freed blocks are kept for new ones: a tick makes
+// and frees several.
 struct Heap {
     PlacedList<Block> blocks;
+    SpareList<Block, 16> spare;
 };
 
 Heap& heap() {
@@ -85,6 +89,7 @@ void ResetGlobalBlocks() {
     Heap& h = heap();
     for (const auto& b : h.blocks) FreeHandle(b->handle);
     h.blocks.Clear();
+    h.spare.Clear();
 }
 
 }  // namespace detail
@@ -94,7 +99,10 @@ using namespace w16;
 
 HGLOBAL WINAPI GlobalAlloc(UINT fuAlloc, DWORD cbAlloc) {
     if (ShouldFail("GlobalAlloc") || cbAlloc > kMaxBlock) return 0;
-    auto b = std::make_unique_for_overwrite<Block>();  // the bytes are set below
+    Heap& h = heap();
+    std::unique_ptr<Block> b = h.spare.Take();
+    if (!b) b = std::make_unique_for_overwrite<Block>();  // the bytes are set below
+    b->locks = 0;
     if (cbAlloc > kSmallBlock) {
         b->large = NewBytes(cbAlloc);
         if (!b->large) return 0;
@@ -102,7 +110,6 @@ HGLOBAL WINAPI GlobalAlloc(UINT fuAlloc, DWORD cbAlloc) {
     std::memset(b->Bytes(), (fuAlloc & GMEM_ZEROINIT) ? 0 : kFreshByte, cbAlloc ? cbAlloc : 1);
     b->flags = fuAlloc & (GMEM_MOVEABLE | GMEM_DISCARDABLE | GMEM_SHARE | GMEM_ZEROINIT);
     b->size = cbAlloc;
-    Heap& h = heap();
     HGLOBAL handle = AllocHandle(HandleKind::Global, b.get());
     if (!handle) return 0;
     b->handle = handle;
@@ -149,7 +156,9 @@ HGLOBAL WINAPI GlobalFree(HGLOBAL hglb) {
                      " time(s)");
     }
     FreeHandle(hglb);
-    h.blocks.Remove(b);
+    std::unique_ptr<Block> spare = h.blocks.Take(b);
+    spare->large.reset();
+    h.spare.Put(std::move(spare), sizeof(Block));
     return 0;
 }
 

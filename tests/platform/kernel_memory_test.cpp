@@ -133,6 +133,11 @@ TEST_F(KernelTest, MisuseOfBlocksIsRecorded) {
     EXPECT_EQ(GlobalFree(h), 0);  // freed anyway
     EXPECT_EQ(TakeMisuse().size(), 1u);
     EXPECT_TRUE(ListLive().empty());
+    // The next block may be made in what the freed one left: it is unlocked.
+    HGLOBAL next = GlobalAlloc(GHND, 8);
+    EXPECT_EQ(GlobalFlags(next) & 0xFF, 0u);
+    EXPECT_EQ(GlobalFree(next), 0);
+    EXPECT_TRUE(TakeMisuse().empty());
 
     // A stale handle: nothing happens but the record.
     EXPECT_EQ(GlobalFree(h), h);
