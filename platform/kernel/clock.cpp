@@ -2,23 +2,32 @@
 // the timer resolution.
 #include "kernel/core.h"
 
-#include <chrono>
+#include <time.h>
 
 namespace w16 {
 namespace {
 
-struct Clock {
+// The monotonic clock in nanoseconds, read straight from the C library
+// (steady_clock's own clock) rather than through the C++ library's call.
+std::int64_t MonotonicNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
+}
+
+// Read several times a tick, first thing after each wake: one cache line,
+// and no guard to test on each read (it is made when the library loads).
+struct alignas(64) Clock {
     ClockMode mode = ClockMode::Virtual;
+    unsigned resolution = 55;
     std::uint64_t virtualNow = 0;
     std::uint64_t startTicks = 0;
-    std::chrono::steady_clock::time_point realStart = std::chrono::steady_clock::now();
-    unsigned resolution = 55;
+    std::int64_t realStartNs = MonotonicNs();
 };
 
-Clock& clk() {
-    static Clock c;
-    return c;
-}
+Clock g_clock;
+
+Clock& clk() { return g_clock; }
 
 }  // namespace
 
@@ -27,7 +36,7 @@ void SetClockMode(ClockMode mode, std::uint64_t startTicks) {
     c.mode = mode;
     c.startTicks = startTicks;
     c.virtualNow = startTicks;
-    c.realStart = std::chrono::steady_clock::now();
+    c.realStartNs = MonotonicNs();
 }
 
 ClockMode GetClockMode() {
@@ -37,24 +46,21 @@ ClockMode GetClockMode() {
 
 namespace {
 
-std::uint64_t WallLocked(const Clock& c) {
-    auto elapsed = std::chrono::steady_clock::now() - c.realStart;
-    return c.startTicks +
-           static_cast<std::uint64_t>(
-               std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+std::uint64_t WallTicks(const Clock& c) {
+    return c.startTicks + static_cast<std::uint64_t>((MonotonicNs() - c.realStartNs) / 1'000'000);
 }
 
 }  // namespace
 
 std::uint64_t Now() {
     Clock& c = clk();
-    if (c.mode == ClockMode::Real) return WallLocked(c);
+    if (c.mode == ClockMode::Real) return WallTicks(c);
     return c.virtualNow;
 }
 
 std::uint64_t WallNow() {
     Clock& c = clk();
-    return WallLocked(c);
+    return WallTicks(c);
 }
 
 void SetClock(std::uint64_t ms) {

@@ -124,6 +124,7 @@ bool CursorVisible() {
 
 WORD CursorShape() {
     const auto& c = w16::user::CursorState();
+    if (c.current == 0) return 0;  // asked every frame; a saver sets none
     auto it = c.objects.find(c.current);
     return it == c.objects.end() ? 0 : it->second->stockId;
 }
