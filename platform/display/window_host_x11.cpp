@@ -37,10 +37,9 @@ int ButtonIndex(unsigned button) {
 
 bool WindowHost::WaitOnX11(int timeoutMs) {
     X11Session& s = *CurrentX11Session();
-    // Sends what is still buffered and moves whatever the connection has
-    // already received into Xlib's queue: after that, nothing waits unseen
-    // behind the socket.
-    if (s.x.eventsQueued(s.d, QueuedAfterFlush) > 0)
+    // Sends what the frame asked for; what came meanwhile is in Xlib's
+    // queue, so nothing waits unseen behind the socket.
+    if (SendRequests(s.x, s.d))
         return true;
     if (timeoutMs < 0 && EndOfRunRequested())
         return true;  // the caller's schedule acts on it

@@ -98,8 +98,9 @@ struct X11HackHost::State final : FrameSteps {
     // Sends the frame's requests, then waits on the X connection with
     // SIGTERM and SIGINT let through.
     bool Wait(int timeoutMs) override {
-        // What Xlib has read already (while the task ran) is not in the socket.
-        if (x->eventsQueued(dpy, QueuedAfterFlush) > 0)
+        // What Xlib has read already (while the task ran, or while sending)
+        // is not in the socket.
+        if (SendRequests(*x, dpy))
             return true;
         timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
         pollfd fd{ConnectionNumber(dpy), POLLIN, 0};

@@ -79,13 +79,23 @@ bool FindSymbol(void* lib, const char* name, F& out) {
 // window of another system.
 bool X11WindowOf(SDL_Window* window, const XLib*& x, Display*& d, Window& w);
 
+// Sends the requests Xlib holds for the server, without reading the
+// connection (and without a system call when it holds none). What the
+// connection had received by then (the write may read it on its way) is
+// moved into Xlib's queue, so nothing is left unseen behind a socket that
+// no longer shows it. True when Xlib's queue holds events.
+bool SendRequests(const XLib& x, Display* d);
+
+// Reads the connection once and moves what came into Xlib's queue.
+void ReadConnection(const XLib& x, Display* d);
+
 // Hands `take` every event Xlib holds, one by one: first what the
 // connection has received (when `readConnection`), then only what Xlib has
 // read already, so no read of the socket is made that would find nothing.
 template <class F>
 void TakeQueuedEvents(const XLib& x, Display* d, bool readConnection, F take) {
     if (readConnection)
-        x.eventsQueued(d, QueuedAfterReading);
+        ReadConnection(x, d);
     while (x.eventsQueued(d, QueuedAlready) > 0) {
         XEvent ev;
         x.nextEvent(d, &ev);
