@@ -2,8 +2,11 @@
 // clipping that every drawing call goes through.
 #include "gdi/objects.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace w16::gdi {
 
@@ -100,6 +103,29 @@ void Damage(Surface& s, const Rect& r) {
 
 namespace {
 
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25  // Linux 6.1; older C library headers lack it
+#endif
+
+// Asks the kernel to back the screen's pixels with 2 MB pages where they
+// cover whole ones. Its rows lie a page or two apart, so a tick that draws
+// a few crawlers touches a few hundred of its 4 KB pages, and after a
+// sleep each costs a walk of the page tables; in 2 MB pages they are a
+// handful. The pixels are written already, so they are collapsed into
+// large pages now (a copy of a few MB, once); where the kernel cannot, the
+// hint stays for its background collapsing, and the pixels are the same
+// either way.
+void PreferLargePages(void* p, std::size_t bytes) {
+    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t begin = (at + kLarge - 1) & ~(kLarge - 1);
+    const std::uintptr_t end = (at + bytes) & ~(kLarge - 1);
+    if (end <= begin) return;
+    void* const from = reinterpret_cast<void*>(begin);
+    madvise(from, end - begin, MADV_HUGEPAGE);
+    madvise(from, end - begin, MADV_COLLAPSE);
+}
+
 // A screen of width x height (kept within the bounds of a surface) whose
 // pixels `fill` sets, all of it damaged.
 template <typename Fill>
@@ -109,6 +135,7 @@ void MakeScreen(int width, int height, Fill fill) {
     s->height = std::clamp(height, 1, 32767);
     s->bitsPerPixel = 32;
     fill(s->px, static_cast<std::size_t>(s->width) * s->height);
+    PreferLargePages(s->px.data(), s->px.size() * sizeof(std::uint32_t));
     s->trackDamage = true;
     s->damage.push_back({0, 0, static_cast<INT16>(s->width), static_cast<INT16>(s->height)});
     ScreenPtr() = std::move(s);
