@@ -39,8 +39,6 @@ struct XcbCalls {
     void (*setQueueOwner)(Display*, int) = nullptr;  // XSetEventQueueOwner
     XcbEvent* (*pollForEvent)(void*) = nullptr;       // reads when it holds nothing
     XcbEvent* (*pollForQueuedEvent)(void*) = nullptr;  // never reads
-    void (*send)(Display*, const char*, long) = nullptr;  // _XSend: writes Xlib's buffer
-    void (*enqueue)(Display*, void*) = nullptr;        // _XEnq: converts, then queues
 };
 
 // XSetEventQueueOwner's two owners.
@@ -50,16 +48,14 @@ constexpr int kXcbOwnsQueue = 1;
 constexpr std::uint8_t kGenericEvent = 35;
 
 bool Load(XcbCalls& c) {
-    void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     void* x11xcb = dlopen("libX11-xcb.so.1", RTLD_NOW | RTLD_LOCAL);
     void* xcb = dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
-    bool ok = x11 && x11xcb && xcb && FindSymbol(x11xcb, "XGetXCBConnection", c.connectionOf) &&
+    bool ok = x11xcb && xcb && FindSymbol(x11xcb, "XGetXCBConnection", c.connectionOf) &&
               FindSymbol(x11xcb, "XSetEventQueueOwner", c.setQueueOwner) &&
               FindSymbol(xcb, "xcb_poll_for_event", c.pollForEvent) &&
-              FindSymbol(xcb, "xcb_poll_for_queued_event", c.pollForQueuedEvent) &&
-              FindSymbol(x11, "_XSend", c.send) && FindSymbol(x11, "_XEnq", c.enqueue);
+              FindSymbol(xcb, "xcb_poll_for_queued_event", c.pollForQueuedEvent);
     if (!ok) {
-        for (void* lib : {x11, x11xcb, xcb})
+        for (void* lib : {x11xcb, xcb})
             if (lib)
                 dlclose(lib);
     }
@@ -76,7 +72,7 @@ const XcbCalls* LoadXcb() {
 // xcb owns the event queue while it lives.
 class XcbTurn {
 public:
-    XcbTurn(const XcbCalls& c, Display* d) : c_(c), d_(d), conn_(c.connectionOf(d)) {
+    XcbTurn(const XLib& x, const XcbCalls& c, Display* d) : x_(x), c_(c), d_(d), conn_(c.connectionOf(d)) {
         c_.setQueueOwner(d_, kXcbOwnsQueue);
     }
     ~XcbTurn() { c_.setQueueOwner(d_, kXlibOwnsQueue); }
@@ -84,15 +80,15 @@ public:
     XcbTurn& operator=(const XcbTurn&) = delete;
 
     // Hands Xlib `first` and then every event xcb has already read.
-    void HandOver(const XLib& x, XcbEvent* first) {
+    void HandOver(XcbEvent* first) {
         for (XcbEvent* e = first; e; e = c_.pollForQueuedEvent(conn_)) {
             // An event goes through its converter into the queue, an error
             // to the error handler. No generic events are asked for on
             // these connections.
             if (e->responseType == 0)
-                ReportError(x, *e);
+                ReportError(*e);
             else if ((e->responseType & 0x7f) != kGenericEvent)
-                c_.enqueue(d_, e);
+                x_.enqueue(d_, e);
             std::free(e);
         }
     }
@@ -102,7 +98,7 @@ public:
 private:
     // What Xlib's handler is told of an error. (Xlib's own call for it
     // expects the display's lock held, which is Xlib's business.)
-    void ReportError(const XLib& x, const XcbEvent& e) {
+    void ReportError(const XcbEvent& e) {
         XErrorEvent ev{};
         ev.type = 0;
         ev.display = d_;
@@ -116,11 +112,12 @@ private:
         ev.minor_code = static_cast<unsigned char>(minor);
         ev.request_code = e.rest[9];  // 10
         // The handler in place, put back at once.
-        XErrorHandler handler = x.setErrorHandler(nullptr);
-        x.setErrorHandler(handler);
+        XErrorHandler handler = x_.setErrorHandler(nullptr);
+        x_.setErrorHandler(handler);
         handler(d_, &ev);
     }
 
+    const XLib& x_;
     const XcbCalls& c_;
     Display* d_;
     void* conn_;
@@ -138,9 +135,9 @@ bool SendRequests(const XLib& x, Display* d) {
     // when its buffer is empty. (Xlib's flush while xcb owns the queue
     // would not read either, but would keep a record of every request
     // sent, each of them a read of the socket at the next round trip.)
-    c->send(d, nullptr, 0);
-    XcbTurn turn(*c, d);
-    turn.HandOver(x, turn.Queued());
+    x.send(d, nullptr, 0);
+    XcbTurn turn(x, *c, d);
+    turn.HandOver(turn.Queued());
     return x.eventsQueued(d, QueuedAlready) > 0;
 }
 
@@ -150,8 +147,8 @@ void ReadConnection(const XLib& x, Display* d) {
         x.eventsQueued(d, QueuedAfterReading);
         return;
     }
-    XcbTurn turn(*c, d);
-    turn.HandOver(x, turn.Read());
+    XcbTurn turn(x, *c, d);
+    turn.HandOver(turn.Read());
 }
 
 }  // namespace w16::display

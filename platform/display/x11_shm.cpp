@@ -9,6 +9,7 @@
 #include <X11/extensions/XShm.h>
 
 #include <algorithm>
+#include <cstdint>
 
 #include <dlfcn.h>
 #include <sys/ipc.h>
@@ -24,15 +25,30 @@ struct XShmLib {
     Bool (*detach)(Display*, XShmSegmentInfo*) = nullptr;
     XImage* (*createImage)(Display*, Visual*, unsigned, int, char*, XShmSegmentInfo*, unsigned, unsigned) = nullptr;
     Bool (*getImage)(Display*, Drawable, XImage*, int, int, unsigned long) = nullptr;
-    Bool (*putImage)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned, Bool) = nullptr;
 };
+
+// The extension's PutImage request as it goes on the wire (the protocol
+// headers' own types clash with the platform's).
+struct PutImageRequest {
+    std::uint8_t major, minor;
+    std::uint16_t length;  // in 4-byte units, set by Xlib
+    std::uint32_t drawable, gc;
+    std::uint16_t totalWidth, totalHeight;
+    std::int16_t srcX, srcY;
+    std::uint16_t srcWidth, srcHeight;
+    std::int16_t dstX, dstY;
+    std::uint8_t depth, format, sendEvent, pad;
+    std::uint32_t segment, offset;
+};
+static_assert(sizeof(PutImageRequest) == 40);
+constexpr std::uint8_t kPutImage = 3;  // the extension's request number
 
 bool Load(XShmLib& s) {
     void* lib = dlopen("libXext.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return false;
     bool ok = FindSymbol(lib, "XShmQueryExtension", s.queryExtension) && FindSymbol(lib, "XShmAttach", s.attach) &&
               FindSymbol(lib, "XShmDetach", s.detach) && FindSymbol(lib, "XShmCreateImage", s.createImage) &&
-              FindSymbol(lib, "XShmGetImage", s.getImage) && FindSymbol(lib, "XShmPutImage", s.putImage);
+              FindSymbol(lib, "XShmGetImage", s.getImage);
     if (!ok) dlclose(lib);
     return ok;
 }
@@ -58,6 +74,7 @@ struct SharedImage::Parts {
     Display* d;
     XShmSegmentInfo info{};
     bool attached = false;
+    int major = 0;  // the extension's request code
 
     Parts(const XLib& xl, const XShmLib& s, Display* dpy) : x(xl), shm(s), d(dpy) {}
     ~Parts() {
@@ -132,6 +149,8 @@ std::unique_ptr<ShmRing> ShmRing::Open(const XLib& x, Display* d, std::size_t by
     const XShmLib* shm = LoadXShm();
     if (!shm || !shm->queryExtension(d)) return nullptr;
     auto parts = std::make_unique<SharedImage::Parts>(x, *shm, d);
+    int event = 0, error = 0;
+    if (!x.queryExtension(d, "MIT-SHM", &parts->major, &event, &error)) return nullptr;
     if (!Share(*parts, bytes, true)) return nullptr;
     return std::unique_ptr<ShmRing>(new ShmRing(std::move(parts), bytes));
 }
@@ -156,14 +175,28 @@ bool ShmRing::Put(Drawable to, GC gc, const gdi::Surface& screen, const Patch& p
         for (int y = 0; y < rows; ++y)
             gdi::CopyPixels(band + static_cast<std::size_t>(y) * patch.width, screen.Row(patch.sy + top + y) + patch.sx,
                             static_cast<std::size_t>(patch.width));
-        XImage im = ScreenImage(screen);
-        im.width = patch.width;
-        im.height = rows;
-        im.bytes_per_line = static_cast<int>(rowBytes);
-        im.data = reinterpret_cast<char*>(band);
-        im.obdata = reinterpret_cast<char*>(&p.info);
-        p.shm.putImage(p.d, to, gc, &im, 0, 0, patch.wx, patch.wy + top, static_cast<unsigned>(patch.width),
-                       static_cast<unsigned>(rows), False);
+        // The band as an image of its own, drawn whole at its place: the
+        // request XShmPutImage sends, with no reply and no event asked for,
+        // written here into Xlib's buffer (the extension's call looks its
+        // display up in a locked list and takes the display's lock, each
+        // time). Xlib counts it as any request.
+        p.x.flushGC(p.d, gc);
+        auto* req = static_cast<PutImageRequest*>(p.x.getRequest(p.d, kPutImage, sizeof(PutImageRequest)));
+        req->major = static_cast<std::uint8_t>(p.major);
+        req->minor = kPutImage;
+        req->drawable = static_cast<std::uint32_t>(to);
+        req->gc = static_cast<std::uint32_t>(p.x.contextOf(gc));
+        req->totalWidth = req->srcWidth = static_cast<std::uint16_t>(patch.width);
+        req->totalHeight = req->srcHeight = static_cast<std::uint16_t>(rows);
+        req->srcX = req->srcY = 0;
+        req->dstX = static_cast<std::int16_t>(patch.wx);
+        req->dstY = static_cast<std::int16_t>(patch.wy + top);
+        req->depth = 24;
+        req->format = ZPixmap;
+        req->sendEvent = False;
+        req->pad = 0;
+        req->segment = static_cast<std::uint32_t>(p.info.shmseg);
+        req->offset = static_cast<std::uint32_t>(used_);
         used_ += (bytes + 63) & ~std::size_t{63};  // the next band on a fresh cache line
     }
     return true;

@@ -42,7 +42,10 @@ bool Load(XLib& x) {
               FindSymbol(lib, "XCreatePixmapCursor", x.createPixmapCursor) &&
               FindSymbol(lib, "XFreePixmap", x.freePixmap) && FindSymbol(lib, "XDefineCursor", x.defineCursor) &&
               FindSymbol(lib, "XFreeCursor", x.freeCursor) && FindSymbol(lib, "XLookupKeysym", x.lookupKeysym) &&
-              FindSymbol(lib, "XkbSetDetectableAutoRepeat", x.kbSetDetectableAutoRepeat);
+              FindSymbol(lib, "XkbSetDetectableAutoRepeat", x.kbSetDetectableAutoRepeat) &&
+              FindSymbol(lib, "_XSend", x.send) && FindSymbol(lib, "_XEnq", x.enqueue) &&
+              FindSymbol(lib, "_XGetRequest", x.getRequest) && FindSymbol(lib, "XQueryExtension", x.queryExtension) &&
+              FindSymbol(lib, "XFlushGC", x.flushGC) && FindSymbol(lib, "XGContextFromGC", x.contextOf);
     if (!ok)
         dlclose(lib);
     return ok;

@@ -6,6 +6,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <cstddef>
+
 struct SDL_Window;
 
 namespace w16::gdi {
@@ -60,6 +62,15 @@ struct XLib {
     int (*freeCursor)(Display*, Cursor) = nullptr;
     KeySym (*lookupKeysym)(XKeyEvent*, int) = nullptr;
     Bool (*kbSetDetectableAutoRepeat)(Display*, Bool, Bool*) = nullptr;
+    // The frame's requests (x11_connection.cpp, x11_shm.cpp): Xlib's own
+    // write of its buffer, its queueing of an event read elsewhere, room
+    // for a request in its buffer, and what a request built there needs.
+    void (*send)(Display*, const char*, long) = nullptr;  // _XSend
+    void (*enqueue)(Display*, void*) = nullptr;           // _XEnq: converts the event, then queues it
+    void* (*getRequest)(Display*, unsigned char, std::size_t) = nullptr;  // _XGetRequest
+    Bool (*queryExtension)(Display*, const char*, int*, int*, int*) = nullptr;
+    void (*flushGC)(Display*, GC) = nullptr;
+    GContext (*contextOf)(GC) = nullptr;
 };
 
 // The library's calls, loaded once for the process; null when libX11 is
