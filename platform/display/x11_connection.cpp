@@ -79,8 +79,10 @@ public:
     XcbTurn(const XcbTurn&) = delete;
     XcbTurn& operator=(const XcbTurn&) = delete;
 
-    // Hands Xlib `first` and then every event xcb has already read.
-    void HandOver(XcbEvent* first) {
+    // Hands Xlib `first` and then every event xcb has already read; false
+    // when there was none.
+    bool HandOver(XcbEvent* first) {
+        bool any = first != nullptr;
         for (XcbEvent* e = first; e; e = c_.pollForQueuedEvent(conn_)) {
             // An event goes through its converter into the queue, an error
             // to the error handler. No generic events are asked for on
@@ -91,6 +93,7 @@ public:
                 x_.enqueue(d_, e);
             std::free(e);
         }
+        return any;
     }
     XcbEvent* Queued() { return c_.pollForQueuedEvent(conn_); }
     XcbEvent* Read() { return c_.pollForEvent(conn_); }
@@ -137,8 +140,8 @@ bool SendRequests(const XLib& x, Display* d) {
     // sent, each of them a read of the socket at the next round trip.)
     x.send(d, nullptr, 0);
     XcbTurn turn(x, *c, d);
-    turn.HandOver(turn.Queued());
-    return x.eventsQueued(d, QueuedAlready) > 0;
+    // Xlib's queue was empty: only what is handed to it now can be there.
+    return turn.HandOver(turn.Queued()) && x.eventsQueued(d, QueuedAlready) > 0;
 }
 
 void ReadConnection(const XLib& x, Display* d) {
