@@ -129,7 +129,8 @@ private:
 }  // namespace
 
 bool SendRequests(const XLib& x, Display* d) {
-    if (x.eventsQueued(d, QueuedAlready) > 0)
+    // Xlib's count of what it holds, read as it stands: no call, no lock.
+    if (QLength(d) > 0)
         return true;
     const XcbCalls* c = LoadXcb();
     if (!c)
@@ -141,7 +142,7 @@ bool SendRequests(const XLib& x, Display* d) {
     x.send(d, nullptr, 0);
     XcbTurn turn(x, *c, d);
     // Xlib's queue was empty: only what is handed to it now can be there.
-    return turn.HandOver(turn.Queued()) && x.eventsQueued(d, QueuedAlready) > 0;
+    return turn.HandOver(turn.Queued()) && QLength(d) > 0;
 }
 
 void ReadConnection(const XLib& x, Display* d) {

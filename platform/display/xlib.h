@@ -107,7 +107,9 @@ template <class F>
 void TakeQueuedEvents(const XLib& x, Display* d, bool readConnection, F take) {
     if (readConnection)
         ReadConnection(x, d);
-    while (x.eventsQueued(d, QueuedAlready) > 0) {
+    // Xlib's count of what it holds, read as it stands (the connection is
+    // the task's thread's alone): no call, no lock.
+    while (QLength(d) > 0) {
         XEvent ev;
         x.nextEvent(d, &ev);
         take(ev);
