@@ -13,14 +13,13 @@
 // The connections are used by the task's thread alone (the test driver's
 // thread runs only while the task waits, and touches no X connection).
 #if __has_include(<X11/Xlib.h>)
-#include "gdi/device.h"
-
 #include "display/xlib.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <initializer_list>
 
 namespace w16::display {
 
