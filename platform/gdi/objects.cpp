@@ -68,10 +68,12 @@ struct Table {
     SpareList<DC, kParkedDisplayDCs> parked;
 };
 
-Table& ObjectTable() {
-    static Table t;
-    return t;
-}
+// Every drawing call looks objects up here, many times a tick: made when
+// the library loads, so that a lookup tests no guard and inlines. Nothing
+// that runs as the process ends calls into GDI.
+Table g_objects;
+
+Table& ObjectTable() { return g_objects; }
 
 bool Holds(const DCState& st, WORD h) {
     return st.bitmap == h || st.brush == h || st.pen == h || st.palette == h || st.font == h;

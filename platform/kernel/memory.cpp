@@ -46,10 +46,10 @@ struct Heap {
     SpareList<Block, 16> spare;
 };
 
-Heap& heap() {
-    static Heap h;
-    return h;
-}
+// Made when the library loads, so that a lock or an unlock tests no guard.
+Heap g_heap;
+
+Heap& heap() { return g_heap; }
 
 // Null when the memory is not there.
 std::unique_ptr<std::uint8_t[]> NewBytes(DWORD size) {
