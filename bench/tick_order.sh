@@ -50,9 +50,12 @@ for line in open(f"{work}/trace"):
         if base <= addr < end:
             i = bisect.bisect_right(starts, addr - base) - 1
             # _init is the symbol before the PLT, whose stubs are not functions
-            if i >= 0 and names[i] != "_init" and names[i] not in seen:
-                seen.add(names[i])
-                order.append(names[i])
+            # An exported function called from inside has a local alias at
+            # the same address; its section bears the function's own name.
+            name = names[i].removesuffix(".localalias") if i >= 0 else "_init"
+            if name != "_init" and name not in seen:
+                seen.add(name)
+                order.append(name)
 with open(out, "w") as f:
     f.writelines(f".text.{n}\n" for n in order)
 print(f"{len(order)} functions in {out}")
