@@ -18,7 +18,8 @@ void RecordDamage(Recorder* recorder, const std::vector<RECT>& damage) {
 
 void HeadlessHost::Idle() {
     // The task is idle, so the screen shows a finished state: record it.
-    RecordDamage(recorder_, gdi::TakeScreenDamage());
+    gdi::TakeScreenDamage(damage_);
+    RecordDamage(recorder_, damage_);
     std::uint64_t now = Now();
     if (schedule_.PlayDue(now))
         return;

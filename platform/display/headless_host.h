@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace w16::display {
 
@@ -32,6 +33,7 @@ private:
 
     Schedule& schedule_;
     Recorder* recorder_;
+    std::vector<RECT> damage_;  // kept from tick to tick for its room
     StopTask stop_;
     bool paced_ = false;  // going at real time since paceWall_ (platform paceFrom_)
     std::chrono::steady_clock::time_point paceWall_;

@@ -276,10 +276,10 @@ void WindowHost::SyncDesktopViews() {
 }
 
 void WindowHost::Show() {
-    std::vector<RECT> damage = gdi::TakeScreenDamage();
-    if (!damage.empty()) {
-        views_.Present(gdi::Screen(), damage);
-        RecordDamage(recorder_, damage);
+    gdi::TakeScreenDamage(damage_);
+    if (!damage_.empty()) {
+        views_.Present(gdi::Screen(), damage_);
+        RecordDamage(recorder_, damage_);
     }
     ShowPointer();
     // The frames the wait after this keeps to.

@@ -64,6 +64,7 @@ private:
 
     Schedule& schedule_;
     Recorder* recorder_;
+    std::vector<RECT> damage_;  // the frame's, kept from frame to frame for its room
     StopTask stop_;
     DisplayArea display_;
     std::string title_;

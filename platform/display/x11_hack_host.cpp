@@ -55,7 +55,8 @@ struct X11HackHost::State final : FrameSteps {
     ::Window win = 0;
     int width = 0, height = 0;
     std::unique_ptr<Framebuffer> fb;
-    std::vector<Patch> patches;  // kept from frame to frame for its room
+    std::vector<RECT> damage;    // kept from frame to frame for its room
+    std::vector<Patch> patches;  // the same
     Schedule* schedule = nullptr;
     StopTask stop;
     bool resized = false;
@@ -79,7 +80,7 @@ struct X11HackHost::State final : FrameSteps {
         if (!gdi::HaveScreen() || gone)
             return;
         const gdi::Surface& screen = gdi::Screen();
-        std::vector<RECT> damage = gdi::TakeScreenDamage();
+        gdi::TakeScreenDamage(damage);
         if (exposed) {
             damage.assign(1, RECT{0, 0, static_cast<INT16>(screen.width), static_cast<INT16>(screen.height)});
             exposed = false;

@@ -83,6 +83,9 @@ void DestroyScreen();
 // Everything written to the screen since the last call, merged into a
 // small number of rectangles.
 std::vector<RECT> TakeScreenDamage();
+// The same into `out` (its contents replaced), for a caller that keeps its
+// list from frame to frame and so its room.
+void TakeScreenDamage(std::vector<RECT>& out);
 
 // A DC that draws onto the screen. `origin` is where the DC's (0, 0) lies
 // on the screen (the window's client origin); `clip` is the visible region

@@ -163,14 +163,19 @@ bool HaveScreen() { return ScreenPtr() != nullptr; }
 
 void DestroyScreen() { ScreenPtr().reset(); }
 
+void TakeScreenDamage(std::vector<RECT>& out) {
+    out.clear();
+    if (!HaveScreen()) return;
+    // Swapped, not copied: the screen's list goes on with the room of the
+    // caller's last one, so a host that keeps its list allocates nothing
+    // from frame to frame.
+    std::swap(out, Screen().damage);
+    MergeDamage(out, kDamageOut);
+}
+
 std::vector<RECT> TakeScreenDamage() {
     std::vector<RECT> out;
-    if (!HaveScreen()) return out;
-    // Copied out, so that the screen's list keeps its room for the next.
-    std::vector<RECT>& damage = Screen().damage;
-    out.assign(damage.begin(), damage.end());
-    damage.clear();
-    MergeDamage(out, kDamageOut);
+    TakeScreenDamage(out);
     return out;
 }
 

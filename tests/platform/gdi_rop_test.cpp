@@ -284,6 +284,25 @@ TEST_F(GdiRop, ScreenDamageStaysShort) {
     EXPECT_TRUE(TakeScreenDamage().empty());
 }
 
+// A host keeps one list from frame to frame: each take replaces what the
+// list held, and what it held never comes back as the screen's damage.
+TEST_F(GdiRop, ScreenDamageIntoAKeptList) {
+    using namespace w16::gdi;
+    TakeScreenDamage();
+    std::vector<RECT> kept{RECT{1, 1, 2, 2}, RECT{3, 3, 4, 4}};  // the last frame's
+    RECT added{5, 6, 9, 10};
+    Screen().AddDamage(added);
+    TakeScreenDamage(kept);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(EqualRect(&kept[0], &added));
+    TakeScreenDamage(kept);
+    EXPECT_TRUE(kept.empty());
+    Screen().AddDamage(added);
+    TakeScreenDamage(kept);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(EqualRect(&kept[0], &added));
+}
+
 // Rows longer than the placements below reach: 4-bit rows go thirty-two or
 // sixteen pixels a step where the machine can, then in pairs, and an odd
 // start takes one pixel first. From every start and at every length that
