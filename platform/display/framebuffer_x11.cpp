@@ -72,10 +72,12 @@ public:
     }
 
 private:
-    // A tick's change is some 50 KB, a respawn's about 250 KB: a ring of
-    // 1 MB is waited for a few times a second, and the whole screen (when
-    // the window appears or is uncovered) goes in eight bands.
-    static constexpr std::size_t kRingBytes = std::size_t{1} << 20;
+    // A tick's change is some 50 KB, a respawn's about 250 KB, a few MB a
+    // second: each half of a 2 MB ring lasts long enough for the grab's
+    // round trip (once a second) to show the server done with it at many
+    // of the moves, and a lap with none is waited on once. The whole
+    // screen (when the window appears or is uncovered) goes in 1 MB bands.
+    static constexpr std::size_t kRingBytes = std::size_t{2} << 20;
 
     const XLib& x_;
     WindowSize size_;

@@ -155,22 +155,40 @@ std::unique_ptr<ShmRing> ShmRing::Open(const XLib& x, Display* d, std::size_t by
     return std::unique_ptr<ShmRing>(new ShmRing(std::move(parts), bytes));
 }
 
+// The first put enters the first half.
 ShmRing::ShmRing(std::unique_ptr<SharedImage::Parts> parts, std::size_t bytes)
-    : parts_(std::move(parts)), bytes_(bytes) {}
+    : parts_(std::move(parts)), half_(bytes / 2), used_(bytes) {}
 ShmRing::~ShmRing() = default;
+
+// Why the server never reads pixels that a later put has written over: it
+// handles a connection's requests in order and reads a put's pixels out of
+// the segment while it handles that put, and a reply or event carries the
+// number of the request it was made for. So once Xlib has read one with a
+// number at or past a put's, the server is done with that put's pixels.
+// Every put into a half precedes the move into it again, so the half is
+// only written once its last put is covered; where nothing read covers it,
+// the round trip asked for here does (and it covers the other half's puts
+// too, which the next move then finds done).
+void ShmRing::EnterOtherHalf() {
+    SharedImage::Parts& p = *parts_;
+    in_ ^= 1;
+    used_ = static_cast<std::size_t>(in_) * half_;
+    if (lastPut_[in_] > LastKnownRequestProcessed(p.d))
+        p.x.sync(p.d, False);
+}
 
 bool ShmRing::Put(Drawable to, GC gc, const gdi::Surface& screen, const Patch& patch) {
     SharedImage::Parts& p = *parts_;
     const std::size_t rowBytes = static_cast<std::size_t>(patch.width) * 4;
-    const int bandRows = static_cast<int>(std::min<std::size_t>(bytes_ / rowBytes, patch.height));
+    const int bandRows = static_cast<int>(std::min<std::size_t>(half_ / rowBytes, patch.height));
     if (bandRows < 1) return false;
     for (int top = 0; top < patch.height; top += bandRows) {
         const int rows = std::min(bandRows, patch.height - top);
         const std::size_t bytes = rowBytes * static_cast<std::size_t>(rows);
-        if (used_ + bytes > bytes_) {
-            p.x.sync(p.d, False);  // the server is done with all of the ring
-            used_ = 0;
-        }
+        // A band lies in one half: one that does not fit in the rest of
+        // this half goes at the start of the other.
+        if (used_ + bytes > static_cast<std::size_t>(in_ + 1) * half_)
+            EnterOtherHalf();
         auto* band = reinterpret_cast<std::uint32_t*>(p.info.shmaddr + used_);
         for (int y = 0; y < rows; ++y)
             gdi::CopyPixels(band + static_cast<std::size_t>(y) * patch.width, screen.Row(patch.sy + top + y) + patch.sx,
@@ -197,6 +215,7 @@ bool ShmRing::Put(Drawable to, GC gc, const gdi::Surface& screen, const Patch& p
         req->pad = 0;
         req->segment = static_cast<std::uint32_t>(p.info.shmseg);
         req->offset = static_cast<std::uint32_t>(used_);
+        lastPut_[in_] = NextRequest(p.d) - 1;  // the number Xlib gave this request
         used_ += (bytes + 63) & ~std::size_t{63};  // the next band on a fresh cache line
     }
     return true;
@@ -215,7 +234,8 @@ SharedImage::~SharedImage() = default;
 bool SharedImage::Get(Drawable, int, int) { return false; }
 std::unique_ptr<ShmRing> ShmRing::Open(const XLib&, Display*, std::size_t) { return nullptr; }
 ShmRing::ShmRing(std::unique_ptr<SharedImage::Parts> parts, std::size_t bytes)
-    : parts_(std::move(parts)), bytes_(bytes) {}
+    : parts_(std::move(parts)), half_(bytes / 2), used_(bytes) {}
+void ShmRing::EnterOtherHalf() {}
 ShmRing::~ShmRing() = default;
 bool ShmRing::Put(Drawable, GC, const gdi::Surface&, const Patch&) { return false; }
 }  // namespace w16::display

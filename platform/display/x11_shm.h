@@ -42,9 +42,12 @@ struct Patch;
 // A rectangle is copied into the ring and one small request sent, so a
 // tick's changes go out in one write however many rectangles there are
 // (a PutImage bigger than Xlib's buffer is a write, and a wake-up of the
-// server, of its own). Part of the ring is written again only after a
-// round trip has shown that the server is done with all of it: once every
-// few dozen ticks.
+// server, of its own). The ring is used in two halves, one after the
+// other: a half is written again only when a reply or event read since the
+// puts into it (a round trip of the connection's other work, such as the
+// grab's) shows that the server is done with them; only where none has
+// come is one asked for and waited on. A round trip covers the other half
+// too, so at most one is waited on per lap of the ring.
 class ShmRing {
 public:
     // A ring of `bytes` for the server of `d`; null as for SharedImage.
@@ -60,9 +63,15 @@ public:
 
 private:
     explicit ShmRing(std::unique_ptr<SharedImage::Parts> parts, std::size_t bytes);
+    // Moves the puts to the start of the other half, once the server is
+    // known to be done with that half's earlier puts.
+    void EnterOtherHalf();
+
     std::unique_ptr<SharedImage::Parts> parts_;
-    std::size_t bytes_ = 0;
-    std::size_t used_ = 0;  // handed to the server since it was last known to be done
+    std::size_t half_ = 0;  // bytes in each half
+    int in_ = 1;            // the half the puts go into
+    std::size_t used_ = 0;  // where the next put goes
+    unsigned long lastPut_[2] = {0, 0};  // the request number of the last put into each half
 };
 
 }  // namespace w16::display
