@@ -21,6 +21,19 @@ namespace {
 constexpr std::size_t kSparePerKind = 8;
 constexpr std::size_t kParkedDisplayDCs = 4;
 
+// Empties a list that a kept object fills again. Its room is kept, so
+// that filling it costs no allocation; except where kept objects are
+// poisoned: the leak checker does not look for pointers in poisoned
+// memory, so the room would be reported as leaked (the fuzzers check for
+// leaks after every input), and it is freed.
+template <class V>
+void Empty(V& list) {
+    if constexpr (kKeptArePoisoned)
+        V().swap(list);
+    else
+        list.clear();
+}
+
 // Back to the state of a new object of its kind, keeping the room of the
 // lists that drawing fills again (a palette's entries, a DC's clip); its
 // size, or 0 for a kind that is not kept.
@@ -30,15 +43,15 @@ std::size_t Renew(Object& obj) {
         auto& dc = static_cast<DC&>(obj);
         dc.display = false;
         dc.origin = POINT{0, 0};
-        dc.clip.clear();
-        dc.hidden.clear();
+        Empty(dc.clip);
+        Empty(dc.hidden);
         dc.layer = 0;
         dc.st = DCState{};
-        dc.saved.clear();
+        Empty(dc.saved);
         return sizeof(DC);
     }
     case HandleKind::Palette:
-        static_cast<Palette&>(obj).entries.clear();
+        Empty(static_cast<Palette&>(obj).entries);
         return sizeof(Palette);
     case HandleKind::Bitmap:
         // Its pixel store is either kept (KeepPixels) or goes now.

@@ -12,6 +12,19 @@
 
 namespace w16 {
 
+// Whether kept objects are poisoned (built with AddressSanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kKeptArePoisoned = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kKeptArePoisoned = true;
+#else
+inline constexpr bool kKeptArePoisoned = false;
+#endif
+#else
+inline constexpr bool kKeptArePoisoned = false;
+#endif
+
 // At most `Most` objects of T, or of types derived from it.
 template <class T, std::size_t Most>
 class SpareList {
