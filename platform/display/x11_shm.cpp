@@ -209,7 +209,7 @@ bool ShmRing::Put(Drawable to, GC gc, const gdi::Surface& screen, const Patch& p
         req->srcX = req->srcY = 0;
         req->dstX = static_cast<std::int16_t>(patch.wx);
         req->dstY = static_cast<std::int16_t>(patch.wy + top);
-        req->depth = 24;
+        req->depth = kScreenPixelsDepth;
         req->format = ZPixmap;
         req->sendEvent = False;
         req->pad = 0;

@@ -60,7 +60,7 @@ const XLib* LoadXLib() {
 }
 
 bool TakesScreenPixels(const XWindowAttributes& a) {
-    return a.depth == 24 && a.visual && a.visual->red_mask == 0xFF0000 && a.visual->green_mask == 0xFF00 &&
+    return a.depth == kScreenPixelsDepth && a.visual && a.visual->red_mask == 0xFF0000 && a.visual->green_mask == 0xFF00 &&
            a.visual->blue_mask == 0xFF;
 }
 
@@ -74,7 +74,7 @@ XImage ScreenImage(const gdi::Surface& screen) {
     im.bitmap_unit = 32;
     im.bitmap_bit_order = LSBFirst;
     im.bitmap_pad = 32;
-    im.depth = 24;
+    im.depth = kScreenPixelsDepth;
     im.bytes_per_line = screen.width * 4;
     im.bits_per_pixel = 32;
     im.red_mask = 0xFF0000;

@@ -116,6 +116,9 @@ void TakeQueuedEvents(const XLib& x, Display* d, bool readConnection, F take) {
     }
 }
 
+// The depth of a window that takes the screen's pixels as they are.
+constexpr int kScreenPixelsDepth = 24;
+
 // Whether the window takes the screen's pixels as they are: 24-bit
 // TrueColor, 0x00RRGGBB in the machine's byte order.
 bool TakesScreenPixels(const XWindowAttributes& a);
