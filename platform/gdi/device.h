@@ -80,6 +80,11 @@ Surface& Screen();
 bool HaveScreen();
 // Frees the screen (USER at its end, and the platform reset).
 void DestroyScreen();
+// A count that moves whenever the screen's pixels may have changed: on any
+// damage to it, and when a screen is made or freed. Equal counts mean the
+// same screen with the same pixels (every write to the screen is damage,
+// which the displays present from).
+std::uint64_t ScreenChanges();
 // Everything written to the screen since the last call, merged into a
 // small number of rectangles.
 std::vector<RECT> TakeScreenDamage();

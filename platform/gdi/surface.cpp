@@ -17,6 +17,10 @@ std::unique_ptr<Surface>& ScreenPtr() {
     return screen;
 }
 
+// Counts every damage to a surface that records it (the screen) and every
+// new or freed screen; see ScreenChanges.
+std::uint64_t g_screenChanges = 0;
+
 // Damage lists are merged once they pass this many rectangles, and handed
 // out with at most kDamageOut.
 constexpr std::size_t kDamageKeep = 64;
@@ -91,6 +95,7 @@ void Surface::AddDamage(const RECT& rc) {
     if (!trackDamage) return;
     Rect r = Rect::From(rc).Intersect({0, 0, width, height});
     if (r.Empty()) return;
+    ++g_screenChanges;
     damage.push_back(r.ToRECT());
     if (damage.size() > kDamageKeep) MergeDamage(damage, kDamageOut);
 }
@@ -139,6 +144,7 @@ void MakeScreen(int width, int height, Fill fill) {
     s->trackDamage = true;
     s->damage.push_back({0, 0, static_cast<INT16>(s->width), static_cast<INT16>(s->height)});
     ScreenPtr() = std::move(s);
+    ++g_screenChanges;
 }
 
 }  // namespace
@@ -161,7 +167,12 @@ Surface& Screen() {
 
 bool HaveScreen() { return ScreenPtr() != nullptr; }
 
-void DestroyScreen() { ScreenPtr().reset(); }
+void DestroyScreen() {
+    ScreenPtr().reset();
+    ++g_screenChanges;
+}
+
+std::uint64_t ScreenChanges() { return g_screenChanges; }
 
 void TakeScreenDamage(std::vector<RECT>& out) {
     out.clear();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace w16::user {
 
@@ -34,6 +35,14 @@ using Pixels = std::shared_ptr<const DesktopPicture>;
 Pixels& Picture() {
     static Pixels p;
     return p;
+}
+
+// The screen's change count (gdi::ScreenChanges) when the picture was made
+// from the screen's own pixels: while it stands, the screen shows the
+// picture whole and need not be compared with it.
+std::optional<std::uint64_t>& PictureShownAt() {
+    static std::optional<std::uint64_t> at;
+    return at;
 }
 
 // Four packed pixels (12 bytes) as 0x00RRGGBB, through three 32-bit words.
@@ -73,6 +82,7 @@ bool SameRow(const std::uint8_t* p, const std::uint32_t* s, std::size_t n) {
 // Whether the screen rectangle `r` shows the desktop picture as it is.
 bool ShowsPicture(const gdi::Surface& s, const Rect& r, const Pixels& pic) {
     if (!pic || pic->width != s.width || pic->height != s.height) return false;
+    if (PictureShownAt() == gdi::ScreenChanges()) return true;
     for (int y = r.top; y < r.bottom; ++y)
         if (!SameRow(pic->At(r.left, y), s.Row(y) + r.left, static_cast<std::size_t>(r.Width()))) return false;
     return true;
@@ -169,6 +179,7 @@ void DrawTitle(const ScreenDC& dc, const Window* w, bool active) {
 }  // namespace
 
 void SetDesktopPicture(const std::uint32_t* pixels, int width, int height) {
+    PictureShownAt().reset();
     if (!pixels || width < 1 || height < 1) {
         Picture().reset();
         return;
@@ -185,6 +196,9 @@ void SetDesktopPicture(const std::uint32_t* pixels, int width, int height) {
         to[2] = static_cast<std::uint8_t>(pixels[i] >> 16);
     }
     Picture() = std::move(packed);
+    const gdi::Surface& s = gdi::Screen();
+    if (gdi::HaveScreen() && pixels == s.px.data() && width == s.width && height == s.height)
+        PictureShownAt() = gdi::ScreenChanges();
 }
 
 const std::shared_ptr<gdi::Surface>& SavedBits::AsSurface(const Rect& rect) const {

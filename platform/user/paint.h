@@ -32,7 +32,9 @@ void DiscardSavedBits(const Rect& screenArea, const Window* onlyAbove, const Win
 // Frame and caption; `active` -1 takes the caption state from the active window.
 void DrawNonClient(Window* w, const Region& screenClip, int active = -1);
 void RepaintDesktop(const Region& screenArea);
-void SetDesktopPicture(const std::uint32_t* pixels, int width, int height);  // null: the plain desktop colour
+// null: the plain desktop colour. Made from the screen's own pixels, it is
+// known to show whole until the screen next changes.
+void SetDesktopPicture(const std::uint32_t* pixels, int width, int height);
 void FillScreen(const Region& screenArea, std::uint32_t pixel);
 void NotifyScreenChanged();
 

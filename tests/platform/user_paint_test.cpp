@@ -196,6 +196,34 @@ TEST_F(UserTest, SaveBitsGiveBackWhatTheWindowCoveredUnlessItChanged) {
     }
 }
 
+// Under a window over nothing but the desktop, the saved bits are the
+// desktop picture itself, unless something was drawn there first: then
+// what was drawn comes back.
+TEST_F(UserTest, SaveBitsOverTheDesktopGiveBackWhatWasDrawnOnIt) {
+    for (bool drawn : {false, true}) {
+        SCOPED_TRACE(drawn ? "drawn on" : "untouched");
+        SetUp();
+        w16::driver::Options o = Options();
+        o.desktop = Picture();
+        Start([&](HINSTANCE) {}, o);
+        if (drawn)
+            session->Call([&] {
+                HDC hdc = GetDC(0);
+                RECT rc{60, 60, 90, 90};
+                FillRect(hdc, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+                ReleaseDC(0, hdc);
+            });
+        std::vector<std::uint32_t> before = session->Screen();
+        EXPECT_EQ(before == o.desktop, !drawn);
+        HWND cover = 0;
+        session->Call([&] { cover = Popup("Saver", 50, 50, 200, 150); });
+        EXPECT_NE(session->Screen(), before);
+        session->Call([&] { DestroyWindow(cover); });
+        EXPECT_EQ(session->Screen(), before);
+        TearDown();
+    }
+}
+
 }  // namespace
 }  // namespace usertest
 
