@@ -155,9 +155,12 @@ std::unique_ptr<ShmRing> ShmRing::Open(const XLib& x, Display* d, std::size_t by
     return std::unique_ptr<ShmRing>(new ShmRing(std::move(parts), bytes));
 }
 
-// The first put enters the first half.
+// The first put enters the first half. The second half starts on a cache
+// line, as every band does: the server takes a put only from a place in
+// the segment that is a whole number of pixels, and a window of an odd
+// number of pixels would put it at half a pixel.
 ShmRing::ShmRing(std::unique_ptr<SharedImage::Parts> parts, std::size_t bytes)
-    : parts_(std::move(parts)), half_(bytes / 2), used_(bytes) {}
+    : parts_(std::move(parts)), half_(bytes / 2 & ~std::size_t{63}), used_(bytes) {}
 ShmRing::~ShmRing() = default;
 
 // Why the server never reads pixels that a later put has written over: it

@@ -103,6 +103,22 @@ TEST_F(XRingTest, PutsDrawWhatWasAskedAcrossLapsAndInBands) {
     XDestroyImage(image);
 }
 
+// A dialog's window of an odd number of pixels makes a ring whose halves
+// are not a whole number of pixels: the server takes a put only from a
+// place in the segment that is, so the second half's bands must still go.
+TEST_F(XRingTest, BandsOfARingOfAnOddNumberOfPixelsAllDraw) {
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // a refused put is seen in the pixels
+    ring_ = ShmRing::Open(x_, d_, std::size_t{101} * 101 * 4);
+    ASSERT_NE(ring_, nullptr);
+    PutPatch(0, 0, 0, 0, 100, kSide, 0x00123456u);  // four bands, two in each half
+    XImage* image = XGetImage(d_, to_, 0, 0, kSide, kSide, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < kSide; y += 25)
+        EXPECT_EQ(At(image, 99, y), 0x00123456u) << "row " << y;
+    EXPECT_EQ(At(image, 99, kSide - 1), 0x00123456u);
+    XDestroyImage(image);
+}
+
 TEST_F(XRingTest, WaitsOnlyWhenNothingReadShowsTheServerDoneWithTheHalf) {
     for (int n = 0; n < 10; ++n)  // both halves filled once: nothing to wait for
         PutCell(n);
