@@ -77,6 +77,15 @@ bool OpenSdlVideo(std::string& error) {
     return true;
 }
 
+bool OwnXWindows() {
+#ifdef W16_HAVE_X11_SESSION
+    X11Session* session = CurrentX11Session();
+    return session && session->TakesScreenPixels();
+#else
+    return false;
+#endif
+}
+
 void CloseVideo() {
     if (g_videoOpen) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -95,6 +104,14 @@ void GlobalPointer(int& x, int& y) {
     }
 #endif
     SDL_GetGlobalMouseState(&x, &y);
+}
+
+void WarpGlobalPointer(int x, int y) {
+#ifdef W16_HAVE_X11_SESSION
+    if (X11Session* session = CurrentX11Session())
+        return session->MovePointer(x, y);
+#endif
+    SDL_WarpMouseGlobal(x, y);
 }
 
 bool CurrentDisplay(DisplayArea& out, std::string& error) {
@@ -140,7 +157,7 @@ bool CurrentDisplay(DisplayArea& out, std::string& error) {
 struct Presenter::Impl {
     SDL_Window* window = nullptr;
 #ifdef W16_HAVE_X11_SESSION
-    std::unique_ptr<X11View> xview;  // instead of `window`: saver mode on Xlib alone
+    std::unique_ptr<X11View> xview;  // instead of `window`: the platform's own X window
 #endif
     std::unique_ptr<Framebuffer> fb;
     ViewPlace place;
@@ -182,9 +199,9 @@ Presenter::Presenter() : impl_(std::make_unique<Impl>()) {}
 Presenter::~Presenter() { Close(); }
 
 #ifdef W16_HAVE_X11_SESSION
-// A full-screen window of the session's own X connection.
+// A window of the session's own X connection.
 bool Presenter::OpenOnX11(X11Session& session, const std::string& title, std::string& error) {
-    impl_->xview = X11View::Open(session, title, impl_->place.display, error);
+    impl_->xview = X11View::Open(session, title, impl_->place, error);
     if (!impl_->xview)
         return false;
     X11Session* s = &session;
@@ -213,9 +230,8 @@ bool Presenter::Open(const std::string& title, const ViewPlace& place, std::stri
     impl_->place = place;
 #ifdef W16_HAVE_X11_SESSION
     // Other visuals than the screen's own pixels take SDL's conversion.
-    if (X11Session* session = CurrentX11Session();
-        session && place.kind == ViewKind::FullScreen && session->TakesScreenPixels())
-        return OpenOnX11(*session, title, error);
+    if (OwnXWindows())
+        return OpenOnX11(*CurrentX11Session(), title, error);
 #endif
     if (!OpenSdlVideo(error))
         return false;
@@ -306,11 +322,20 @@ void Presenter::SetTitle(const std::string& title) {
 }
 
 void Presenter::MoveTo(const ViewPlace& place, const gdi::Surface& screen) {
-    if (!impl_->window || place.kind == ViewKind::FullScreen)
+    if (!IsOpen() || place.kind == ViewKind::FullScreen)
         return;
     ViewPlace old = impl_->place;
     impl_->place = place;
     int w = std::max(1, impl_->AreaWidth()), h = std::max(1, impl_->AreaHeight());
+#ifdef W16_HAVE_X11_SESSION
+    if (impl_->xview) {
+        impl_->xview->MoveTo(place.x, place.y, w, h);
+        if (old.area.right - old.area.left != w || old.area.bottom - old.area.top != h)
+            impl_->fb->Resize();
+        impl_->Layout();
+        return PresentAll(screen);
+    }
+#endif
     if (old.x != place.x || old.y != place.y)
         SDL_SetWindowPosition(impl_->window, place.x, place.y);
     if (old.area.right - old.area.left != w || old.area.bottom - old.area.top != h) {
@@ -322,6 +347,10 @@ void Presenter::MoveTo(const ViewPlace& place, const gdi::Surface& screen) {
 }
 
 void Presenter::SetOwner(const Presenter& owner) {
+#ifdef W16_HAVE_X11_SESSION
+    if (impl_->xview && owner.impl_->xview)
+        return impl_->xview->SetOwner(owner.impl_->xview->Id());
+#endif
     if (impl_->window && owner.impl_->window)
         SDL_SetWindowModalFor(impl_->window, owner.impl_->window);
 }
@@ -445,12 +474,14 @@ bool OpenVideo(std::string& error) {
     return false;
 }
 bool OpenSdlVideo(std::string& error) { return OpenVideo(error); }
+bool OwnXWindows() { return false; }
 void CloseVideo() {}
 bool CurrentDisplay(DisplayArea&, std::string& error) {
     error = "this build has no window support";
     return false;
 }
 void GlobalPointer(int& x, int& y) { x = y = 0; }
+void WarpGlobalPointer(int, int) {}
 
 struct Presenter::Impl {
     ViewPlace place;

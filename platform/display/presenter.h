@@ -25,10 +25,16 @@ struct DisplayArea {
 bool OpenVideo(std::string& error);
 bool OpenSdlVideo(std::string& error);
 void CloseVideo();
+// Whether the session's windows, full-screen and on the desktop, are the
+// platform's own X windows: on X11 where the screen's default visual takes
+// the screen's pixels as they are. Elsewhere (Wayland, another visual) they
+// are SDL's.
+bool OwnXWindows();
 // The display that holds the pointer (the first one when that is unknown).
 bool CurrentDisplay(DisplayArea& out, std::string& error);
-// Where the pointer is on the desktop.
+// Where the pointer is on the desktop, and moving it there.
 void GlobalPointer(int& x, int& y);
+void WarpGlobalPointer(int x, int y);
 
 struct X11Session;
 
@@ -53,7 +59,7 @@ public:
     Presenter(const Presenter&) = delete;
     Presenter& operator=(const Presenter&) = delete;
 
-    // A full-screen window on X11 is one of the platform's own (no SDL).
+    // Where OwnXWindows(), the window is one of the platform's own (no SDL).
     bool Open(const std::string& title, const ViewPlace& place, std::string& error);
     bool IsOpen() const;
     // The window is one of the platform's own X windows: its events come

@@ -103,7 +103,7 @@ void WindowHost::CursorMoved(int x, int y) {
         v->presenter.WarpPointer(at.x, at.y);
     } else if (self->mode_ == Mode::Desktop) {
         const gdi::Surface& screen = gdi::Screen();
-        SDL_WarpMouseGlobal(self->display_.x + std::max(0, (self->display_.width - screen.width) / 2) + x,
+        WarpGlobalPointer(self->display_.x + std::max(0, (self->display_.width - screen.width) / 2) + x,
                             self->display_.y + std::max(0, (self->display_.height - screen.height) / 2) + y);
     }
 }
@@ -123,10 +123,14 @@ void WindowHost::EnsureViews() {
         }
     }
     mode_ = Mode::Desktop;
-    // On X11 the session started without SDL: the desktop's windows are SDL's.
-    if (std::string error; !OpenSdlVideo(error))
-        stop_("cannot open a window: " + error);
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the pointer's place on the desktop
+    // On X11 the desktop's windows are the platform's own too, where the
+    // screen's pixels suit them; else SDL's.
+    native_ = OwnXWindows();
+    if (!native_) {
+        if (std::string error; !OpenSdlVideo(error))
+            stop_("cannot open a window: " + error);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);  // for the pointer's place on the desktop
+    }
     seenSerial_ = sys::TopLevelSerial() - 1;  // so that the first look happens now
     SyncDesktopViews();
     RecordDamage(recorder_, gdi::TakeScreenDamage());  // what the views show is all there now
@@ -210,8 +214,7 @@ void WindowHost::SyncDesktopViews() {
 
     // Views go with windows that left the screen. When the one with the
     // focus goes, the focus stays with the task.
-    SDL_Window* focused = SDL_GetKeyboardFocus();
-    bool ours = focused && views_.ById(SDL_GetWindowID(focused));
+    bool ours = FocusedView() != nullptr;
     std::vector<const View*> gone;
     for (const auto& v : views_.List()) {
         ViewPlace place;
@@ -260,10 +263,9 @@ void WindowHost::SyncDesktopViews() {
     // has the focus (and when its first window comes up): a dialog opened
     // over its owner takes it, and a disabled owner given it passes it on.
     View* want = views_.ForWindow(active);
-    focused = SDL_GetKeyboardFocus();
-    View* has = focused ? views_.ById(SDL_GetWindowID(focused)) : nullptr;
-    // A window that goes away leaves the focus nowhere (or SDL gives it to
-    // the root), whatever SDL still says.
+    View* has = FocusedView();
+    // A window that goes away leaves the focus nowhere (or the server gives
+    // it to the root), whatever SDL still says.
     bool lost = ours && !gone.empty();
     if (want && (want != has || lost) && (ours || !focusGiven_) && want->presenter.Place().kind == ViewKind::Desktop) {
         want->presenter.Focus();
@@ -273,6 +275,14 @@ void WindowHost::SyncDesktopViews() {
         warpPending_ = false;
         CursorMoved(warpX_, warpY_);
     }
+}
+
+// The view with the keyboard focus; null when the focus is not the task's.
+View* WindowHost::FocusedView() const {
+    if (native_)
+        return focusedView_ ? views_.ById(focusedView_) : nullptr;
+    SDL_Window* focused = SDL_GetKeyboardFocus();
+    return focused ? views_.ById(SDL_GetWindowID(focused)) : nullptr;
 }
 
 void WindowHost::Show() {
@@ -301,7 +311,7 @@ POINT WindowHost::PointerAt(std::uint32_t windowId, int wx, int wy) {
     if (mode_ == Mode::Desktop) {
         int gx = rootX_, gy = rootY_;
         if (!haveRoot_)
-            SDL_GetGlobalMouseState(&gx, &gy);
+            GlobalPointer(gx, gy);
         haveRoot_ = false;
         p.x = static_cast<INT16>(std::clamp(gx - display_.x - std::max(0, (display_.width - screen.width) / 2), -32768, 32767));
         p.y = static_cast<INT16>(std::clamp(gy - display_.y - std::max(0, (display_.height - screen.height) / 2), -32768, 32767));
@@ -381,18 +391,7 @@ bool WindowHost::HandleWindowEvent(const void* raw) {
         focusLeft_ = true;
         return false;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-        if (!v)
-            return false;
-        if (mode_ == Mode::Desktop) {
-            focusLost_ = false;
-            // A menu is never active (SDL gives a new window the focus when
-            // no window manager runs); the focus goes back where it belongs.
-            if (v->presenter.Place().kind != ViewKind::Popup)
-                sys::ActivateFromHost(v->hwnd);
-            seenSerial_ = sys::TopLevelSerial() - 1;  // the desktop's focus is looked at again
-            return true;
-        }
-        return FocusCameBack();
+        return v && FocusGained(*v);
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
@@ -404,9 +403,19 @@ bool WindowHost::HandleWindowEvent(const void* raw) {
     }
 }
 
-// Saver mode: a view got the focus. When the task had lost it, it is
-// active again; true then.
-bool WindowHost::FocusCameBack() {
+// A view got the focus; true when that is input for the task. On the
+// desktop the window manager's focus is that window's activation. In saver
+// mode the task, when it had lost the focus, is active again.
+bool WindowHost::FocusGained(View& v) {
+    if (mode_ == Mode::Desktop) {
+        focusLost_ = false;
+        // A menu is never active (SDL gives a new window the focus when no
+        // window manager runs); the focus goes back where it belongs.
+        if (v.presenter.Place().kind != ViewKind::Popup)
+            sys::ActivateFromHost(v.hwnd);
+        seenSerial_ = sys::TopLevelSerial() - 1;  // the desktop's focus is looked at again
+        return true;
+    }
     if (!focusLost_)
         return false;
     focusLost_ = false;
@@ -425,7 +434,7 @@ void WindowHost::AfterWindowEvents() {
     // first focus (it delays it) no window has it either.
     bool left = focusLeft_;
     focusLeft_ = false;
-    bool none = native_ ? focusedView_ == 0 : SDL_GetKeyboardFocus() == nullptr;
+    bool none = FocusedView() == nullptr;
     if (left && none && !focusLost_) {
         focusLost_ = true;
         sys::AppDeactivated();
@@ -512,7 +521,8 @@ void WindowHost::Show() {}
 bool WindowHost::Handle(const void*) { return false; }
 bool WindowHost::HandleWindowEvent(const void*) { return false; }
 void WindowHost::AfterWindowEvents() {}
-bool WindowHost::FocusCameBack() { return false; }
+bool WindowHost::FocusGained(View&) { return false; }
+View* WindowHost::FocusedView() const { return nullptr; }
 void WindowHost::HoldInput(int) {}
 POINT WindowHost::PointerAt(std::uint32_t, int, int) { return POINT{0, 0}; }
 void WindowHost::ShowPointer() {}

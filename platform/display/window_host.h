@@ -56,7 +56,8 @@ private:
     bool Handle(const void* event);  // an SDL_Event; true when it gave the task input
     bool HandleX11(const void* event);  // an XEvent; true when it gave the task input
     bool HandleWindowEvent(const void* event);
-    bool FocusCameBack();
+    bool FocusGained(View& v);
+    View* FocusedView() const;
     void AfterWindowEvents();
     void HoldInput(int tries);
     POINT PointerAt(std::uint32_t windowId, int wx, int wy);

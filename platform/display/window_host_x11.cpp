@@ -1,6 +1,7 @@
-// window_host_x11.cpp - saver mode on the platform's own X windows: the
-// wait on the X connection and the X events the saver takes (keys, the
-// pointer, the close request, the focus, exposure).
+// window_host_x11.cpp - a window session on the platform's own X windows
+// (the saver's full-screen ones, the dialogs' on the desktop): the wait on
+// the X connection and the X events the task takes (keys, the pointer, the
+// close request, the focus, exposure).
 #ifdef W16_HAVE_SDL2
 #include "display/window_host.h"
 
@@ -80,12 +81,15 @@ bool WindowHost::HandleX11(const void* raw) {
         return true;
     }
     case MotionNotify: {
+        // Where it is on the desktop, which holds while the window moves.
+        haveRoot_ = true, rootX_ = ev.xmotion.x_root, rootY_ = ev.xmotion.y_root;
         POINT p = PointerAt(static_cast<std::uint32_t>(ev.xmotion.window), ev.xmotion.x, ev.xmotion.y);
         sys::InjectMouseMove(p.x, p.y);
         return true;
     }
     case ButtonPress:
     case ButtonRelease: {
+        haveRoot_ = true, rootX_ = ev.xbutton.x_root, rootY_ = ev.xbutton.y_root;
         POINT p = PointerAt(static_cast<std::uint32_t>(ev.xbutton.window), ev.xbutton.x, ev.xbutton.y);
         // The wheel's notches come as presses of buttons 4 (away from the
         // user) and 5.
@@ -133,7 +137,7 @@ bool WindowHost::HandleX11(const void* raw) {
             return false;
         }
         focusedView_ = v->presenter.WindowId();
-        return FocusCameBack();
+        return FocusGained(*v);
     case Expose:
         windowEvents_ = true;
         // A new size, a map or an uncovering: the last of the exposures.

@@ -54,6 +54,11 @@ bool X11Session::Pointer(int& px, int& py) const {
     return x.queryPointer(d, root, &r, &child, &px, &py, &wx, &wy, &mask);
 }
 
+void X11Session::MovePointer(int px, int py) const {
+    x.warpPointer(d, None, root, 0, 0, 0, 0, px, py);
+    x.flush(d);
+}
+
 bool X11Session::TakesScreenPixels() const {
     XWindowAttributes a{};
     return x.getWindowAttributes(d, root, &a) && display::TakesScreenPixels(a);

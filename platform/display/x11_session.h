@@ -42,6 +42,8 @@ struct X11Session {
     std::vector<DisplayArea> Displays() const;
     // Where the pointer is on the root window; false when it is on another screen.
     bool Pointer(int& x, int& y) const;
+    // Moves the pointer to a point of the root window.
+    void MovePointer(int x, int y) const;
     // Whether the screen's default visual takes the screen's pixels as they are.
     bool TakesScreenPixels() const;
     // The pointer's shape: hidden, or the task's stock cursor (0 for the arrow).

@@ -1,9 +1,10 @@
-// x11_view.cpp - saver mode's own X windows.
+// x11_view.cpp - a window session's own X windows.
 #if __has_include(<X11/Xlib.h>)
 #include "display/x11_view.h"
 
 #include <X11/Xatom.h>
 
+#include <algorithm>
 #include <chrono>
 #include <poll.h>
 #include <thread>
@@ -32,10 +33,22 @@ void SetText(X11Session& s, Window w, Atom property, Atom type, const std::strin
                        static_cast<int>(text.size()));
 }
 
+// WM_NORMAL_HINTS: the place and size asked for, and no other size.
+void SetSizeHints(X11Session& s, Window w, int x, int y, int width, int height) {
+    std::vector<long> size(18, 0);
+    size[0] = USPosition | USSize | PMinSize | PMaxSize;
+    size[1] = x, size[2] = y, size[3] = width, size[4] = height;
+    size[5] = size[7] = width;
+    size[6] = size[8] = height;
+    SetCardinals(s, w, XA_WM_NORMAL_HINTS, XA_WM_SIZE_HINTS, size);
+}
+
 // What a window manager reads when it maps the window: its name and class,
-// the process, no frame, full-screen from the start, the close request and
-// the ping it answers, and where it goes when no window manager runs.
-void DescribeWindow(X11Session& s, Window w, const std::string& title, const DisplayArea& display) {
+// the process, no frame of its own (the platform draws the frame and the
+// caption), the close request and the ping it answers, where it goes and
+// its one size; a full-screen one is full-screen from the start.
+void DescribeWindow(X11Session& s, Window w, const std::string& title, const ViewPlace& place, int x0, int y0,
+                    int width, int height) {
     const XLib& x = s.x;
     SetText(s, w, XA_WM_NAME, XA_STRING, title);
     SetText(s, w, x.internAtom(s.d, "_NET_WM_NAME", False), x.internAtom(s.d, "UTF8_STRING", False), title);
@@ -48,18 +61,14 @@ void DescribeWindow(X11Session& s, Window w, const std::string& title, const Dis
     x.changeProperty(s.d, w, s.wmProtocols, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(protocols), 2);
     // WM_HINTS: it takes the keyboard focus, and starts as a normal window.
     SetCardinals(s, w, XA_WM_HINTS, XA_WM_HINTS, {InputHint | StateHint, True, NormalState, 0, 0, 0, 0, 0, 0});
-    // WM_NORMAL_HINTS: the place and size asked for, and no other size.
-    std::vector<long> size(18, 0);
-    size[0] = USPosition | USSize | PMinSize | PMaxSize;
-    size[1] = display.x, size[2] = display.y, size[3] = display.width, size[4] = display.height;
-    size[5] = size[7] = display.width;
-    size[6] = size[8] = display.height;
-    SetCardinals(s, w, XA_WM_NORMAL_HINTS, XA_WM_SIZE_HINTS, size);
+    SetSizeHints(s, w, x0, y0, width, height);
     // _MOTIF_WM_HINTS: the decorations field alone, set to none.
     Atom motif = x.internAtom(s.d, "_MOTIF_WM_HINTS", False);
     SetCardinals(s, w, motif, motif, {2, 0, 0, 0, 0});
-    SetAtoms(s, w, "_NET_WM_WINDOW_TYPE", {"_NET_WM_WINDOW_TYPE_NORMAL"});
-    SetAtoms(s, w, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN"});
+    SetAtoms(s, w, "_NET_WM_WINDOW_TYPE",
+             {place.kind == ViewKind::Popup ? "_NET_WM_WINDOW_TYPE_POPUP_MENU" : "_NET_WM_WINDOW_TYPE_NORMAL"});
+    if (place.kind == ViewKind::FullScreen)
+        SetAtoms(s, w, "_NET_WM_STATE", {"_NET_WM_STATE_FULLSCREEN"});
     SetCardinals(s, w, x.internAtom(s.d, "_NET_WM_BYPASS_COMPOSITOR", False), XA_CARDINAL, {1});
 }
 
@@ -93,33 +102,46 @@ const char* GrabRefusal(int status) {
 
 }  // namespace
 
-std::unique_ptr<X11View> X11View::Open(X11Session& s, const std::string& title, const DisplayArea& display,
+std::unique_ptr<X11View> X11View::Open(X11Session& s, const std::string& title, const ViewPlace& place,
                                        std::string& error) {
     const XLib& x = s.x;
+    // A full-screen window covers its display; a desktop one is the area's
+    // size, where the area's corner goes.
+    bool full = place.kind == ViewKind::FullScreen;
+    int x0 = full ? place.display.x : place.x, y0 = full ? place.display.y : place.y;
+    int width = std::max(1, full ? place.display.width : place.area.right - place.area.left);
+    int height = std::max(1, full ? place.display.height : place.area.bottom - place.area.top);
     XSetWindowAttributes a{};
     a.background_pixmap = None;  // what was there stays until the first picture
     a.border_pixel = 0;
+    a.override_redirect = place.kind == ViewKind::Popup;  // a menu is no window manager's
     a.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
                    FocusChangeMask | ExposureMask | StructureNotifyMask;
     int screen = DefaultScreen(s.d);
-    Window w = x.createWindow(s.d, s.root, display.x, display.y, static_cast<unsigned>(std::max(1, display.width)),
-                              static_cast<unsigned>(std::max(1, display.height)), 0, DefaultDepth(s.d, screen),
-                              InputOutput, DefaultVisual(s.d, screen), CWBackPixmap | CWBorderPixel | CWEventMask, &a);
+    Window w = x.createWindow(s.d, s.root, x0, y0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                              DefaultDepth(s.d, screen), InputOutput, DefaultVisual(s.d, screen),
+                              CWBackPixmap | CWBorderPixel | CWOverrideRedirect | CWEventMask, &a);
     if (!w) {
         error = "the X server refused a window";
         return nullptr;
     }
-    std::unique_ptr<X11View> view(new X11View(s, w));
-    DescribeWindow(s, w, title, display);
+    std::unique_ptr<X11View> view(new X11View(s, w, width, height));
+    DescribeWindow(s, w, title, place, x0, y0, width, height);
     // Keys held down repeat as presses alone, without a release between.
     x.kbSetDetectableAutoRepeat(s.d, True, nullptr);
     x.mapRaised(s.d, w);
+    // A grab or the focus is refused for a window that is not on the
+    // screen yet.
     if (!WaitMapped(s, w)) {
         error = "the X server did not show the window";
         return nullptr;
     }
-    view->Raise();
-    view->Focus();
+    // The desktop's windows are stacked and given the focus by the host,
+    // as the task's windows are.
+    if (full) {
+        view->Activate();
+        view->Focus();
+    }
     return view;
 }
 
@@ -139,6 +161,11 @@ void X11View::SetIcon(const gdi::IconImage& icon) {
 
 void X11View::Raise() {
     s_.x.raiseWindow(s_.d, w_);
+    s_.x.flush(s_.d);
+}
+
+void X11View::Activate() {
+    s_.x.raiseWindow(s_.d, w_);
     XEvent ev{};
     ev.xclient.type = ClientMessage;
     ev.xclient.window = w_;
@@ -148,6 +175,20 @@ void X11View::Raise() {
     ev.xclient.data.l[1] = CurrentTime;
     s_.x.sendEvent(s_.d, s_.root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     s_.x.flush(s_.d);
+}
+
+void X11View::MoveTo(int x, int y, int width, int height) {
+    width = std::max(1, width), height = std::max(1, height);
+    // The window manager holds a window to the one size its hints allow.
+    if (width != width_ || height != height_)
+        SetSizeHints(s_, w_, x, y, width, height);
+    width_ = width, height_ = height;
+    s_.x.moveResizeWindow(s_.d, w_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+void X11View::SetOwner(Window owner) {
+    s_.x.changeProperty(s_.d, w_, XA_WM_TRANSIENT_FOR, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&owner), 1);
 }
 
 void X11View::Focus() {

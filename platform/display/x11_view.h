@@ -1,9 +1,11 @@
-// x11_view.h - a full-screen window of saver mode on Xlib alone: what SDL's
-// borderless full-screen window gave (the window manager's full-screen
-// state, else the display's place and size; the title and the icon; the
-// close request), in the screen's default visual, and the grab of the
-// keyboard and the pointer that both kinds of window use. Only for files
-// that include the X11 headers. Internal to display.
+// x11_view.h - a window of a window session on Xlib alone, in the screen's
+// default visual: saver mode's full-screen one (the window manager's
+// full-screen state, else the display's place and size), a dialog's on the
+// desktop (managed, without the window manager's decorations, of a fixed
+// size, transient for its owner) or a menu's (unmanaged); the title, the
+// icon and the close request; and the grab of the keyboard and the pointer
+// that both kinds of window use. Only for files that include the X11
+// headers. Internal to display.
 #pragma once
 
 #include "display/framebuffer.h"
@@ -16,9 +18,10 @@ namespace w16::display {
 
 class X11View {
 public:
-    // The window, mapped and raised over `display`; null with the reason
-    // when the server refuses it.
-    static std::unique_ptr<X11View> Open(X11Session& session, const std::string& title, const DisplayArea& display,
+    // The window, mapped where `place` puts it (a full-screen one also
+    // raised, activated and given the focus); null with the reason when the
+    // server refuses it.
+    static std::unique_ptr<X11View> Open(X11Session& session, const std::string& title, const ViewPlace& place,
                                          std::string& error);
     ~X11View();
     X11View(const X11View&) = delete;
@@ -26,17 +29,24 @@ public:
 
     Window Id() const { return w_; }
     void SetIcon(const gdi::IconImage& icon);
-    // Stacks the window above the others and asks the window manager to
-    // activate it.
+    // Stacks the window above its siblings, without asking the window
+    // manager to activate it.
     void Raise();
+    // Raises it and asks the window manager to activate it.
+    void Activate();
     void Focus();
+    // A desktop window's new place and size on the desktop.
+    void MoveTo(int x, int y, int width, int height);
+    // Tells the window manager that it belongs above `owner`.
+    void SetOwner(Window owner);
     void WarpPointer(int x, int y);
     void ShowCursor(Cursor cursor);
 
 private:
-    X11View(X11Session& session, Window w) : s_(session), w_(w) {}
+    X11View(X11Session& session, Window w, int width, int height) : s_(session), w_(w), width_(width), height_(height) {}
     X11Session& s_;
     Window w_;
+    int width_, height_;  // as last asked for
     Cursor shown_ = 0;
 };
 

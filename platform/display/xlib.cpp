@@ -43,6 +43,7 @@ bool Load(XLib& x) {
               FindSymbol(lib, "XFreePixmap", x.freePixmap) && FindSymbol(lib, "XDefineCursor", x.defineCursor) &&
               FindSymbol(lib, "XFreeCursor", x.freeCursor) && FindSymbol(lib, "XLookupKeysym", x.lookupKeysym) &&
               FindSymbol(lib, "XkbSetDetectableAutoRepeat", x.kbSetDetectableAutoRepeat) &&
+              FindSymbol(lib, "XMoveResizeWindow", x.moveResizeWindow) &&
               FindSymbol(lib, "_XSend", x.send) && FindSymbol(lib, "_XEnq", x.enqueue) &&
               FindSymbol(lib, "_XGetRequest", x.getRequest) && FindSymbol(lib, "XQueryExtension", x.queryExtension) &&
               FindSymbol(lib, "XFlushGC", x.flushGC) && FindSymbol(lib, "XGContextFromGC", x.contextOf);

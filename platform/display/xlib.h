@@ -62,6 +62,8 @@ struct XLib {
     int (*freeCursor)(Display*, Cursor) = nullptr;
     KeySym (*lookupKeysym)(XKeyEvent*, int) = nullptr;
     Bool (*kbSetDetectableAutoRepeat)(Display*, Bool, Bool*) = nullptr;
+    // The desktop's windows: moved and sized as the task's are.
+    int (*moveResizeWindow)(Display*, Window, int, int, unsigned, unsigned) = nullptr;
     // The frame's requests (x11_connection.cpp, x11_shm.cpp): Xlib's own
     // write of its buffer, its queueing of an event read elsewhere, room
     // for a request in its buffer, and what a request built there needs.

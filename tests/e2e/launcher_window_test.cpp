@@ -191,15 +191,25 @@ void SaverCoversTheScreenAndEndsOnAKey(Sandbox& box) {
 
 TEST_F(LauncherWindow, SaverCoversTheXScreenAndEndsOnAKey) { SaverCoversTheScreenAndEndsOnAKey(box); }
 
-// On X11 the saver's full-screen windows are the platform's own: a saver
-// run never loads SDL and the sixty libraries it brings (only windows on
-// the desktop, the settings dialog's, need it).
-TEST_F(LauncherWindow, SaverInAWindowLoadsNoSdl) {
+// On X11 a window session's windows are the platform's own, the saver's
+// full-screen ones and the settings dialog's on the desktop: neither run
+// loads SDL and the sixty libraries it brings.
+TEST_F(LauncherWindow, WindowSessionsLoadNoSdl) {
     box.SetEnv("LD_DEBUG", "files");
-    Result r = box.Run(box.Args({"--window", "--for", "500", "/s"}));
-    ASSERT_EQ(r.status, 0) << r.err;
-    ASSERT_NE(r.err.find("libX11.so"), std::string::npos) << "the loader's report is missing";
-    EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << "a saver run loaded SDL";
+    // The test saver's window, and the real module's settings dialog, which
+    // ends as cancelled when the run's time is up.
+    struct Case {
+        const char* mode;
+        bool testSaver;
+        int status;
+    };
+    for (auto [mode, testSaver, status] : {Case{"/s", true, 0}, Case{"/c", false, 1}}) {
+        SCOPED_TRACE(mode);
+        Result r = box.Run(box.Args({"--window", "--for", "500", mode}, testSaver));
+        ASSERT_EQ(r.status, status) << r.err;
+        ASSERT_NE(r.err.find("libX11.so"), std::string::npos) << "the loader's report is missing";
+        EXPECT_EQ(r.err.find("libSDL2"), std::string::npos) << "the run loaded SDL";
+    }
 }
 
 // A server that shares no memory with its clients (another machine, or one
