@@ -346,6 +346,21 @@ void Presenter::MoveTo(const ViewPlace& place, const gdi::Surface& screen) {
     PresentAll(screen);
 }
 
+bool Presenter::MovedByDesktop(const void* xevent, int& x, int& y) {
+#ifdef W16_HAVE_X11_SESSION
+    const auto& ev = *static_cast<const XEvent*>(xevent);
+    return impl_->xview && ev.type == ConfigureNotify && impl_->xview->MovedByDesktop(ev.xconfigure, x, y);
+#else
+    (void)xevent, (void)x, (void)y;
+    return false;
+#endif
+}
+
+void Presenter::TakePlace(const ViewPlace& place) {
+    impl_->place = place;
+    impl_->Layout();
+}
+
 void Presenter::SetOwner(const Presenter& owner) {
 #ifdef W16_HAVE_X11_SESSION
     if (impl_->xview && owner.impl_->xview)
@@ -498,6 +513,8 @@ void Presenter::Close() {}
 void Presenter::SetIcon(const gdi::IconImage&) {}
 void Presenter::SetTitle(const std::string&) {}
 void Presenter::MoveTo(const ViewPlace&, const gdi::Surface&) {}
+bool Presenter::MovedByDesktop(const void*, int&, int&) { return false; }
+void Presenter::TakePlace(const ViewPlace& place) { impl_->place = place; }
 void Presenter::SetOwner(const Presenter&) {}
 void Presenter::Raise() {}
 void Presenter::Focus() {}

@@ -71,6 +71,13 @@ public:
     // Desktop and Popup windows: a new area or place (the window moves and
     // takes the area's size, then shows all of it).
     void MoveTo(const ViewPlace& place, const gdi::Surface& screen);
+    // For an X event of one of the platform's own windows (its
+    // ConfigureNotify): true with the window's new place on the desktop
+    // when the window manager moved it elsewhere than it was last asked.
+    bool MovedByDesktop(const void* xevent, int& x, int& y);
+    // The window is at `place` already, of the same size (the desktop moved
+    // it): the area it shows follows, and nothing is asked of the window.
+    void TakePlace(const ViewPlace& place);
     // Tells the window manager that this window belongs above `owner`.
     void SetOwner(const Presenter& owner);
     // Stacks the window above its siblings without asking the window

@@ -102,9 +102,9 @@ void WindowHost::CursorMoved(int x, int y) {
         POINT at = v->presenter.ToWindow(x, y);
         v->presenter.WarpPointer(at.x, at.y);
     } else if (self->mode_ == Mode::Desktop) {
-        const gdi::Surface& screen = gdi::Screen();
-        WarpGlobalPointer(self->display_.x + std::max(0, (self->display_.width - screen.width) / 2) + x,
-                            self->display_.y + std::max(0, (self->display_.height - screen.height) / 2) + y);
+        int ox = 0, oy = 0;
+        self->DesktopOrigin(ox, oy);
+        WarpGlobalPointer(ox + x, oy + y);
     }
 }
 
@@ -187,6 +187,33 @@ bool SamePlace(const ViewPlace& a, const ViewPlace& b) {
 
 }  // namespace
 
+// Where the screen's corner lies on the desktop: the display's, the screen
+// centred on it.
+void WindowHost::DesktopOrigin(int& x, int& y) const {
+    const gdi::Surface& screen = gdi::Screen();
+    x = display_.x + std::max(0, (display_.width - screen.width) / 2);
+    y = display_.y + std::max(0, (display_.height - screen.height) / 2);
+}
+
+// The window manager moved a desktop view's window: the task's window goes
+// there too, and the view shows its new place without being moved again
+// (which, in the middle of the manager's drag, would pull it back).
+bool WindowHost::FollowDesktopMove(View& v, const void* event) {
+    int x = 0, y = 0;
+    sys::WindowInfo before;
+    if (!v.presenter.MovedByDesktop(event, x, y) || !sys::GetWindowInfo(v.hwnd, before))
+        return false;
+    const ViewPlace& was = v.presenter.Place();
+    sys::MoveFromHost(v.hwnd, before.rect.left + x - was.x, before.rect.top + y - was.y);
+    sys::WindowInfo after;
+    ViewPlace place;
+    if (sys::GetWindowInfo(v.hwnd, after) && DesktopPlace(after, place) && place.x == x && place.y == y &&
+        place.area.right - place.area.left == was.area.right - was.area.left &&
+        place.area.bottom - place.area.top == was.area.bottom - was.area.top)
+        v.presenter.TakePlace(place);
+    return true;
+}
+
 bool WindowHost::DesktopPlace(const sys::WindowInfo& w, ViewPlace& out) const {
     const gdi::Surface& screen = gdi::Screen();
     // Only what lies on the screen has pixels; the rest is off the display too.
@@ -200,8 +227,9 @@ bool WindowHost::DesktopPlace(const sys::WindowInfo& w, ViewPlace& out) const {
     out.kind = w.className == "#32768" ? ViewKind::Popup : ViewKind::Desktop;
     out.area = a;
     out.display = display_;
-    out.x = display_.x + std::max(0, (display_.width - screen.width) / 2) + a.left;
-    out.y = display_.y + std::max(0, (display_.height - screen.height) / 2) + a.top;
+    DesktopOrigin(out.x, out.y);
+    out.x += a.left;
+    out.y += a.top;
     return true;
 }
 
@@ -313,8 +341,10 @@ POINT WindowHost::PointerAt(std::uint32_t windowId, int wx, int wy) {
         if (!haveRoot_)
             GlobalPointer(gx, gy);
         haveRoot_ = false;
-        p.x = static_cast<INT16>(std::clamp(gx - display_.x - std::max(0, (display_.width - screen.width) / 2), -32768, 32767));
-        p.y = static_cast<INT16>(std::clamp(gy - display_.y - std::max(0, (display_.height - screen.height) / 2), -32768, 32767));
+        int ox = 0, oy = 0;
+        DesktopOrigin(ox, oy);
+        p.x = static_cast<INT16>(std::clamp(gx - ox, -32768, 32767));
+        p.y = static_cast<INT16>(std::clamp(gy - oy, -32768, 32767));
     } else if (v) {
         p = v->presenter.ToScreen(wx, wy);
     }
@@ -517,6 +547,8 @@ void WindowHost::EnsureViews() {}
 void WindowHost::OpenSaverViews(const sys::WindowInfo&) {}
 void WindowHost::SyncDesktopViews() {}
 bool WindowHost::DesktopPlace(const sys::WindowInfo&, ViewPlace&) const { return false; }
+void WindowHost::DesktopOrigin(int& x, int& y) const { x = y = 0; }
+bool WindowHost::FollowDesktopMove(View&, const void*) { return false; }
 void WindowHost::Show() {}
 bool WindowHost::Handle(const void*) { return false; }
 bool WindowHost::HandleWindowEvent(const void*) { return false; }

@@ -45,6 +45,8 @@ private:
     void OpenSaverViews(const sys::WindowInfo& saver);
     void SyncDesktopViews();
     bool DesktopPlace(const sys::WindowInfo& w, ViewPlace& out) const;
+    void DesktopOrigin(int& x, int& y) const;
+    bool FollowDesktopMove(View& v, const void* event);  // an XEvent; true when the task's window moved
     // The frame loop's steps (frame_loop.h).
     void Show() override;
     bool Wait(int timeoutMs) override;

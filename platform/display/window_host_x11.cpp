@@ -145,6 +145,8 @@ bool WindowHost::HandleX11(const void* raw) {
             v->presenter.Refresh(gdi::Screen());
         return false;
     case ConfigureNotify:
+        windowEvents_ = true;
+        return v && mode_ == Mode::Desktop && FollowDesktopMove(*v, &ev);
     case MapNotify:
     case UnmapNotify:
         windowEvents_ = true;  // the grab is taken again after them

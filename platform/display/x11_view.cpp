@@ -125,7 +125,7 @@ std::unique_ptr<X11View> X11View::Open(X11Session& s, const std::string& title, 
         error = "the X server refused a window";
         return nullptr;
     }
-    std::unique_ptr<X11View> view(new X11View(s, w, width, height));
+    std::unique_ptr<X11View> view(new X11View(s, w, x0, y0, width, height));
     DescribeWindow(s, w, title, place, x0, y0, width, height);
     // Keys held down repeat as presses alone, without a release between.
     x.kbSetDetectableAutoRepeat(s.d, True, nullptr);
@@ -182,8 +182,17 @@ void X11View::MoveTo(int x, int y, int width, int height) {
     // The window manager holds a window to the one size its hints allow.
     if (width != width_ || height != height_)
         SetSizeHints(s_, w_, x, y, width, height);
-    width_ = width, height_ = height;
+    x_ = x, y_ = y, width_ = width, height_ = height;
+    movedAt_ = NextRequest(s_.d);
     s_.x.moveResizeWindow(s_.d, w_, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+}
+
+bool X11View::MovedByDesktop(const XConfigureEvent& ev, int& x, int& y) {
+    if (!ev.send_event || ev.serial < movedAt_ || (ev.x == x_ && ev.y == y_))
+        return false;
+    x = x_ = ev.x;
+    y = y_ = ev.y;
+    return true;
 }
 
 void X11View::SetOwner(Window owner) {

@@ -37,16 +37,25 @@ public:
     void Focus();
     // A desktop window's new place and size on the desktop.
     void MoveTo(int x, int y, int width, int height);
+    // For a ConfigureNotify of the window: true with its place on the desktop
+    // when the window manager moved it elsewhere than it was last asked to
+    // go. Only the window manager's own notices count (they give the place
+    // on the desktop, where the server's give it in the manager's frame),
+    // and none made before the last move was asked for (a drag's moves
+    // overtake their notices).
+    bool MovedByDesktop(const XConfigureEvent& ev, int& x, int& y);
     // Tells the window manager that it belongs above `owner`.
     void SetOwner(Window owner);
     void WarpPointer(int x, int y);
     void ShowCursor(Cursor cursor);
 
 private:
-    X11View(X11Session& session, Window w, int width, int height) : s_(session), w_(w), width_(width), height_(height) {}
+    X11View(X11Session& session, Window w, int x, int y, int width, int height)
+        : s_(session), w_(w), x_(x), y_(y), width_(width), height_(height) {}
     X11Session& s_;
     Window w_;
-    int width_, height_;  // as last asked for
+    int x_, y_, width_, height_;  // as last asked for, or as the window manager last put it
+    unsigned long movedAt_ = 0;   // the request number of the last move asked for
     Cursor shown_ = 0;
 };
 

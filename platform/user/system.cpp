@@ -162,6 +162,13 @@ void RequestClose(HWND hwnd) {
     if (w && IsTopLevel(w) && !(w->style & WS_DISABLED)) PostMessage(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void MoveFromHost(HWND hwnd, int x, int y) {
+    Window* w = Find(hwnd);
+    if (!w || !IsTopLevel(w)) return;
+    MoveWindow(hwnd, static_cast<INT16>(std::clamp(x, -32768, 32767)), static_cast<INT16>(std::clamp(y, -32768, 32767)),
+               static_cast<INT16>(w->rect.Width()), static_cast<INT16>(w->rect.Height()), TRUE);
+}
+
 std::uint64_t TopLevelSerial() { return TopLevelCount(); }
 
 void TaskReturned() { help::CloseHelpViewer(); }

@@ -92,6 +92,10 @@ void TaskReturned();
 // is disabled, the enabled window it owns does).
 void RequestClose(HWND hwnd);
 void ActivateFromHost(HWND hwnd);
+// The window manager moved the host window that shows a top-level window:
+// the window goes to that place of the screen (its size kept), as a drag of
+// its caption would take it.
+void MoveFromHost(HWND hwnd, int x, int y);
 // Losing the focus to another program, and getting it back.
 void AppDeactivated();
 void AppActivated();

@@ -226,6 +226,27 @@ TEST_F(DesktopWindows, CaptionDragMovesTheWindowAndTheSystemMenuIsUnmanagedOverI
     EXPECT_EQ(ReadFile(box.Path("windows/control.ini")), "");
 }
 
+// The window manager moves the dialog's window: the dialog follows it, so
+// a click at the new place lands on what the window shows there.
+TEST_F(DesktopWindows, AMoveByTheWindowManagerTakesTheDialogAlong) {
+    pid_t zorbel = Start({"--window", "/c"});
+    ASSERT_GT(zorbel, 0);
+    XClient::TopLevel config;
+    ASSERT_TRUE(WaitFor([&] { return (config = wm().Named("Zorbel")).id != 0; })) << ReadFile(box.Path("zorbel.err"));
+    ASSERT_TRUE(WaitFor([&] { return wm().Focused() == config.id; }));
+
+    wm().MoveAsManager(config.id, config.x + 150, config.y + 60);
+    // The check box "Clear Screen First", 24, 61 from the dialog's corner,
+    // then OK.
+    Xdotool({"mousemove", std::to_string(config.x + 150 + 24), std::to_string(config.y + 60 + 61), "click", "1"});
+    Xdotool({"key", "Return"});
+    Result run = box.Wait(zorbel, "zorbel");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(ReadFile(box.Path("windows/control.ini")).find("Clear=0"), std::string::npos)
+        << ReadFile(box.Path("windows/control.ini"));
+    EXPECT_EQ(wm().Named("Zorbel").id, 0u);
+}
+
 // Alt+Space opens the system menu from the keyboard and it stays open,
 // though its window takes the focus when no window manager runs (SDL then
 // reports the keys still down as pressed anew); C in it is Close, which

@@ -181,6 +181,24 @@ public:
         XSync(dpy_, False);
     }
 
+    // A window manager's move of a program's window (a drag with its own
+    // key): the window goes there, and the program is told where with the
+    // notice a manager sends, in the desktop's coordinates.
+    void MoveAsManager(Window w, int x, int y) {
+        XMoveWindow(dpy_, w, x, y);
+        XWindowAttributes a{};
+        XGetWindowAttributes(dpy_, w, &a);
+        XEvent ev{};
+        ev.xconfigure.type = ConfigureNotify;
+        ev.xconfigure.event = ev.xconfigure.window = w;
+        ev.xconfigure.x = x;
+        ev.xconfigure.y = y;
+        ev.xconfigure.width = a.width;
+        ev.xconfigure.height = a.height;
+        XSendEvent(dpy_, w, False, StructureNotifyMask, &ev);
+        XSync(dpy_, False);
+    }
+
     // A small window of our own, mapped, to take the focus to.
     Window OwnWindow() {
         if (own_)
