@@ -134,7 +134,7 @@ bool ReadRect(const XLib& x11, Display* d, Window window, int x, int y, int widt
 // A picture of width x height, black, filled by read(x11, display); left
 // empty when that fails or there is no X display.
 template <typename Read>
-bool Capture(int width, int height, std::vector<std::uint32_t>& px, Read read) {
+bool Capture(int width, int height, gdi::PixelVector& px, Read read) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name || width <= 0 || height <= 0)
         return false;
@@ -150,14 +150,14 @@ bool Capture(int width, int height, std::vector<std::uint32_t>& px, Read read) {
     x11->closeDisplay(d);
     x11->setErrorHandler(previous);
     if (!ok)
-        std::vector<std::uint32_t>().swap(px);
+        gdi::PixelVector().swap(px);
     return ok;
 }
 
 }  // namespace
 
 bool CaptureDesktop(const std::vector<DisplayArea>& displays, const DisplayArea& box,
-                    std::vector<std::uint32_t>& px) {
+                    gdi::PixelVector& px) {
     return Capture(box.width, box.height, px, [&](const XLib& x11, Display* d) {
         const std::size_t stride = static_cast<std::size_t>(box.width);
         for (const DisplayArea& a : displays) {
@@ -173,7 +173,7 @@ bool CaptureDesktop(const std::vector<DisplayArea>& displays, const DisplayArea&
     });
 }
 
-bool CaptureWindow(unsigned long window, int width, int height, std::vector<std::uint32_t>& px) {
+bool CaptureWindow(unsigned long window, int width, int height, gdi::PixelVector& px) {
     return Capture(width, height, px, [&](const XLib& x11, Display* d) {
         return ReadRect(x11, d, window, 0, 0, width, height, px.data(), static_cast<std::size_t>(width));
     });
@@ -181,10 +181,10 @@ bool CaptureWindow(unsigned long window, int width, int height, std::vector<std:
 
 #else
 
-bool CaptureDesktop(const std::vector<DisplayArea>&, const DisplayArea&, std::vector<std::uint32_t>&) {
+bool CaptureDesktop(const std::vector<DisplayArea>&, const DisplayArea&, gdi::PixelVector&) {
     return false;
 }
-bool CaptureWindow(unsigned long, int, int, std::vector<std::uint32_t>&) { return false; }
+bool CaptureWindow(unsigned long, int, int, gdi::PixelVector&) { return false; }
 
 #endif
 

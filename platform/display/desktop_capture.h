@@ -13,10 +13,10 @@ namespace w16::display {
 // rows of box.width pixels; black where no display shows. False when the
 // desktop cannot be read (no X11, or a display server that gives no pixels).
 bool CaptureDesktop(const std::vector<DisplayArea>& displays, const DisplayArea& box,
-                    std::vector<std::uint32_t>& px);
+                    gdi::PixelVector& px);
 
 // The same for the rectangle (0, 0, width, height) of one X window, by its
 // id: what the window shows before a task draws into it.
-bool CaptureWindow(unsigned long window, int width, int height, std::vector<std::uint32_t>& px);
+bool CaptureWindow(unsigned long window, int width, int height, gdi::PixelVector& px);
 
 }  // namespace w16::display

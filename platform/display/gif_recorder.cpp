@@ -217,7 +217,7 @@ public:
     void Begin(const gdi::Surface& screen, std::uint64_t) override {
         width_ = screen.width;
         height_ = screen.height;
-        px_ = screen.px;
+        px_.assign(screen.px.begin(), screen.px.end());
     }
     void Frame(const gdi::Surface& screen, const std::vector<RECT>& damage, std::uint64_t) override {
         for (const RECT& rc : damage) {

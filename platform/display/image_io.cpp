@@ -11,7 +11,7 @@
 
 namespace w16::display {
 
-bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::uint32_t>& px,
+bool ReadPng(const std::string& path, int& width, int& height, gdi::PixelVector& px,
              std::string& error) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -77,11 +77,11 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
     return true;
 }
 
-std::vector<std::uint32_t> CoverScreen(std::vector<std::uint32_t> px, int srcWidth, int srcHeight, int width,
+gdi::PixelVector CoverScreen(gdi::PixelVector px, int srcWidth, int srcHeight, int width,
                                        int height) {
     if (srcWidth == width && srcHeight == height && px.size() == static_cast<std::size_t>(width) * height)
         return px;  // already the screen's size: taken as it is
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(width) * height);
+    gdi::PixelVector out(static_cast<std::size_t>(width) * height);
     if (srcWidth <= 0 || srcHeight <= 0)
         return out;
     double scale = std::max(static_cast<double>(width) / srcWidth,

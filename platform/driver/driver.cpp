@@ -163,7 +163,7 @@ Session::Session(Options options) : impl_(std::make_unique<Impl>()) {
     sys::ScreenSetup setup;
     setup.width = s.opt.screenWidth;
     setup.height = s.opt.screenHeight;
-    setup.desktop = s.opt.desktop;
+    setup.desktop.assign(s.opt.desktop.begin(), s.opt.desktop.end());
     setup.cursor = s.opt.cursor;
     sys::StartUser(setup);
 }
@@ -361,7 +361,8 @@ std::uint32_t Session::Pixel(int x, int y) const {
 
 std::vector<std::uint32_t> Session::Screen() const {
     if (!gdi::HaveScreen()) return {};
-    std::vector<std::uint32_t> px = gdi::Screen().px;
+    const gdi::PixelVector& screen = gdi::Screen().px;
+    std::vector<std::uint32_t> px(screen.begin(), screen.end());
     for (auto& p : px) p &= 0xFFFFFFu;
     return px;
 }

@@ -19,7 +19,7 @@ constexpr std::size_t kKeptStores = 8;
 constexpr std::size_t kKeptPixels = 128 * 1024;  // 512 KB in all
 
 struct KeptStores {
-    std::vector<std::vector<std::uint32_t>> stores;
+    std::vector<PixelVector> stores;
     std::size_t pixels = 0;  // their capacities together
 };
 

@@ -41,13 +41,36 @@ struct Rect {
     RECT ToRECT() const { return {Clamp16(left), Clamp16(top), Clamp16(right), Clamp16(bottom)}; }
 };
 
+// Room for pixels. A block of 2 MB or more (a screen, a desktop picture)
+// comes straight from the kernel, aligned to 2 MB and marked for large
+// pages before anything touches it, so that its first writes fault it in
+// as a few 2 MB pages: no copying into large pages afterwards, and a tick
+// that draws across its rows walks a handful of pages, not hundreds.
+// Smaller blocks come from the heap.
+void* AllocatePixelRoom(std::size_t bytes);
+void FreePixelRoom(void* p, std::size_t bytes) noexcept;
+
+template <typename T>
+struct PixelAllocator {
+    using value_type = T;
+    PixelAllocator() = default;
+    template <typename U>
+    PixelAllocator(const PixelAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixelRoom(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { FreePixelRoom(p, n * sizeof(T)); }
+    template <typename U>
+    bool operator==(const PixelAllocator<U>&) const noexcept { return true; }
+};
+// 0x00RRGGBB pixels in such room: surfaces, the screen, the desktop picture.
+using PixelVector = std::vector<std::uint32_t, PixelAllocator<std::uint32_t>>;
+
 // A pixel store: 32-bit 0x00RRGGBB pixels, or 1-bit monochrome (0 black,
 // 1 white), rows top to bottom.
 struct Surface {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 32;          // 32 or 1
-    std::vector<std::uint32_t> px;  // 32-bit: width*height pixels
+    PixelVector px;                 // 32-bit: width*height pixels
     std::vector<std::uint8_t> mono; // 1-bit: one byte per pixel, 0 or 1 (simple and fast enough)
     bool trackDamage = false;       // the screen records what changes
     // A new bitmap's 32-bit pixels may be the store of a deleted one, still
@@ -75,7 +98,7 @@ bool PixelsAre(const std::uint32_t* p, std::uint32_t value, std::size_t n);
 void CreateScreen(int width, int height, std::uint32_t fill);
 // The same with the screen's pixels `picture`, width * height 0x00RRGGBB
 // pixels (a shorter picture leaves the rest black), which the screen takes.
-void CreateScreen(int width, int height, std::vector<std::uint32_t> picture);
+void CreateScreen(int width, int height, PixelVector picture);
 Surface& Screen();
 bool HaveScreen();
 // Frees the screen (USER at its end, and the platform reset).

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <new>
 
 namespace w16::gdi {
 
@@ -89,7 +90,65 @@ void AddDisjoint(std::vector<Rect>& out, Rect r) {
     out.insert(out.end(), parts.begin(), parts.end());
 }
 
+constexpr std::size_t kLargePage = std::size_t(2) << 20;
+constexpr std::size_t kPage = 4096;
+
+std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) & ~(to - 1); }
+
+// Under AddressSanitizer every block stays on the heap, where overruns are
+// caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kRoomFromKernel = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kRoomFromKernel = false;
+#else
+constexpr bool kRoomFromKernel = true;
+#endif
+#else
+constexpr bool kRoomFromKernel = true;
+#endif
+
+bool FromKernel(std::size_t bytes) { return kRoomFromKernel && bytes >= kLargePage; }
+
+// What is mapped for a block from the kernel: whole small pages, and a
+// whole last large page where that costs at most a sixteenth more (a
+// 1920x1080 screen is 8100 KB: 92 KB more puts its last rows in a large
+// page as well).
+std::size_t MappedSize(std::size_t bytes) {
+    const std::size_t size = RoundUp(bytes, kPage);
+    const std::size_t whole = RoundUp(size, kLargePage);
+    return whole - size <= size / 16 ? whole : size;
+}
+
 }  // namespace
+
+void* AllocatePixelRoom(std::size_t bytes) {
+    if (!FromKernel(bytes)) return ::operator new(bytes);
+    // A 2 MB-aligned stretch of the mapping: map 2 MB more and give back
+    // what lies before and after it.
+    const std::size_t size = MappedSize(bytes);
+    void* const mapped = mmap(nullptr, size + kLargePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto at = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t begin = RoundUp(at, kLargePage);
+    if (begin > at) munmap(mapped, begin - at);
+    if (const std::size_t after = at + size + kLargePage - (begin + size))
+        munmap(reinterpret_cast<void*>(begin + size), after);
+    void* const p = reinterpret_cast<void*>(begin);
+    // Only a hint: where the kernel has no large page free, the faults take
+    // small ones, and the pixels are the same either way.
+    madvise(p, size, MADV_HUGEPAGE);
+    return p;
+}
+
+void FreePixelRoom(void* p, std::size_t bytes) noexcept {
+    if (!FromKernel(bytes)) {
+        ::operator delete(p);
+        return;
+    }
+    munmap(p, MappedSize(bytes));
+}
 
 void Surface::AddDamage(const RECT& rc) {
     if (!trackDamage) return;
@@ -108,29 +167,6 @@ void Damage(Surface& s, const Rect& r) {
 
 namespace {
 
-#ifndef MADV_COLLAPSE
-#define MADV_COLLAPSE 25  // Linux 6.1; older C library headers lack it
-#endif
-
-// Asks the kernel to back the screen's pixels with 2 MB pages where they
-// cover whole ones. Its rows lie a page or two apart, so a tick that draws
-// a few crawlers touches a few hundred of its 4 KB pages, and after a
-// sleep each costs a walk of the page tables; in 2 MB pages they are a
-// handful. The pixels are written already, so they are collapsed into
-// large pages now (a copy of a few MB, once); where the kernel cannot, the
-// hint stays for its background collapsing, and the pixels are the same
-// either way.
-void PreferLargePages(void* p, std::size_t bytes) {
-    constexpr std::uintptr_t kLarge = std::uintptr_t(2) << 20;
-    const auto at = reinterpret_cast<std::uintptr_t>(p);
-    const std::uintptr_t begin = (at + kLarge - 1) & ~(kLarge - 1);
-    const std::uintptr_t end = (at + bytes) & ~(kLarge - 1);
-    if (end <= begin) return;
-    void* const from = reinterpret_cast<void*>(begin);
-    madvise(from, end - begin, MADV_HUGEPAGE);
-    madvise(from, end - begin, MADV_COLLAPSE);
-}
-
 // A screen of width x height (kept within the bounds of a surface) whose
 // pixels `fill` sets, all of it damaged.
 template <typename Fill>
@@ -140,7 +176,6 @@ void MakeScreen(int width, int height, Fill fill) {
     s->height = std::clamp(height, 1, 32767);
     s->bitsPerPixel = 32;
     fill(s->px, static_cast<std::size_t>(s->width) * s->height);
-    PreferLargePages(s->px.data(), s->px.size() * sizeof(std::uint32_t));
     s->trackDamage = true;
     s->damage.push_back({0, 0, static_cast<INT16>(s->width), static_cast<INT16>(s->height)});
     ScreenPtr() = std::move(s);
@@ -150,11 +185,11 @@ void MakeScreen(int width, int height, Fill fill) {
 }  // namespace
 
 void CreateScreen(int width, int height, std::uint32_t fill) {
-    MakeScreen(width, height, [&](std::vector<std::uint32_t>& px, std::size_t n) { px.assign(n, fill & 0xFFFFFF); });
+    MakeScreen(width, height, [&](PixelVector& px, std::size_t n) { px.assign(n, fill & 0xFFFFFF); });
 }
 
-void CreateScreen(int width, int height, std::vector<std::uint32_t> picture) {
-    MakeScreen(width, height, [&](std::vector<std::uint32_t>& px, std::size_t n) {
+void CreateScreen(int width, int height, PixelVector picture) {
+    MakeScreen(width, height, [&](PixelVector& px, std::size_t n) {
         px = std::move(picture);
         px.resize(n);
     });

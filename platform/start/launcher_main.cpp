@@ -189,7 +189,7 @@ int RunHack(const start::LauncherOptions& opt, char** argv) {
     setup.width = host->Width();
     setup.height = host->Height();
     // With Clear off the crawlers go over what the window showed.
-    std::vector<std::uint32_t> px;
+    gdi::PixelVector px;
     if (display::CaptureWindow(host->Window(), setup.width, setup.height, px))
         setup.desktop = std::move(px);
 
@@ -290,12 +290,12 @@ int Launch(int argc, char** argv) {
     // session what the desktop shows now (before any window of ours is up).
     if (!opt.desktopPath.empty()) {
         int w = 0, h = 0;
-        std::vector<std::uint32_t> px;
+        gdi::PixelVector px;
         if (!display::ReadPng(opt.desktopPath, w, h, px, error))
             return Fail(kExitUsage, "--desktop: " + error);
         setup.desktop = display::CoverScreen(std::move(px), w, h, setup.width, setup.height);
     } else if (window) {
-        std::vector<std::uint32_t> px;
+        gdi::PixelVector px;
         if (display::CaptureDesktop(displays, area, px))
             setup.desktop = display::CoverScreen(std::move(px), area.width, area.height, setup.width, setup.height);
     }

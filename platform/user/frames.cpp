@@ -21,7 +21,7 @@ namespace w16::user {
 // lost.
 struct DesktopPicture {
     int width = 0, height = 0;
-    std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t, gdi::PixelAllocator<std::uint8_t>> bytes;
 
     const std::uint8_t* At(int x, int y) const {
         return bytes.data() + (static_cast<std::size_t>(y) * width + x) * 3;

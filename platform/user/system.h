@@ -11,6 +11,7 @@
 #pragma once
 
 #include "win16.h"
+#include "gdi/device.h"
 
 #include <cstdint>
 #include <string>
@@ -43,7 +44,7 @@ Host* GetHost();
 struct ScreenSetup {
     int width = 1024;
     int height = 768;
-    std::vector<std::uint32_t> desktop;  // width*height 0x00RRGGBB, or empty for the plain colour
+    gdi::PixelVector desktop;  // width*height 0x00RRGGBB, or empty for the plain colour
     POINT cursor{-1, -1};                // (-1, -1): the centre of the screen
 };
 void StartUser(ScreenSetup setup);

@@ -25,8 +25,10 @@ struct Picture {
 inline Picture ReadPngFile(const std::string& path) {
     Picture p;
     std::string error;
-    if (!w16::display::ReadPng(path, p.width, p.height, p.px, error))
+    w16::gdi::PixelVector px;
+    if (!w16::display::ReadPng(path, p.width, p.height, px, error))
         ADD_FAILURE() << error;
+    p.px.assign(px.begin(), px.end());
     return p;
 }
 

@@ -366,3 +366,26 @@ TEST_F(GdiObjects, ANewDCIsInTheDefaultStateAlsoInWhatADeletedOneLeft) {
     }
     EXPECT_TRUE(DeleteObject(bm));
 }
+
+// Pixel blocks below 2 MB come from the heap, larger ones from their own
+// mapping on a 2 MB boundary; a block that grows or shrinks across that
+// size keeps its pixels, and each is given back the way it came.
+TEST(PixelRoom, BlocksKeepTheirPixelsAcrossSizesAndLargeOnesStartOnALargePage) {
+    constexpr std::size_t kLarge = std::size_t(2) << 20;
+    for (std::size_t n : {std::size_t(100), kLarge / 4 - 1, kLarge / 4, std::size_t(1920) * 1080, std::size_t(2219580)}) {
+        SCOPED_TRACE(n);
+        w16::gdi::PixelVector px(n);
+        for (std::size_t i = 0; i < n; ++i) px[i] = static_cast<std::uint32_t>(i * 2654435761u);
+#if !defined(__SANITIZE_ADDRESS__)
+        if (n * 4 >= kLarge) {
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(px.data()) % kLarge, 0u);
+        }
+#endif
+        px.resize(n * 2, 0x123456);
+        px.resize(n / 3 + 1);
+        px.shrink_to_fit();
+        w16::gdi::PixelVector copy = px;
+        for (std::size_t i = 0; i < copy.size(); ++i)
+            ASSERT_EQ(copy[i], static_cast<std::uint32_t>(i * 2654435761u)) << i;
+    }
+}

@@ -71,7 +71,7 @@ TEST_F(CrawlerFailure, FailedGetDCChangesNothing)
     ASSERT_NE(s, nullptr);
     AnimateCrawlers();
     CRAWLERSTATE before = *s;
-    std::vector<std::uint32_t> screen = w16::gdi::Screen().px;
+    w16::gdi::PixelVector screen = w16::gdi::Screen().px;
     w16::FailNext("GetDC");
     EXPECT_EQ(AnimateCrawlers(), 0u);
     EXPECT_EQ(std::memcmp(&before, s, sizeof before), 0);

@@ -221,7 +221,8 @@ inline std::string SpriteTest::WriteFile(const std::string& name, const Bytes& b
 }
 
 inline std::vector<std::uint32_t> SpriteTest::ScreenPixels() const {
-    return w16::gdi::Screen().px;
+    const w16::gdi::PixelVector& px = w16::gdi::Screen().px;
+    return {px.begin(), px.end()};
 }
 
 inline std::uint32_t SpriteTest::Pattern(int x, int y) {
