@@ -271,6 +271,30 @@ TEST_F(DesktopWindows, AltSpaceOpensTheSystemMenuAndItsCloseCancels) {
     EXPECT_EQ(ReadFile(box.Path("windows/control.ini")), "");
 }
 
+// A screen whose pixels are not the platform's own (16 bits a pixel): the
+// dialog's window is made and converted by SDL, and still is where its
+// template puts it, takes the focus and the keys.
+class DesktopWindowsOnAnotherVisual : public DesktopWindows {
+protected:
+    void SetUp() override { StartX({"Xvfb", "xdotool", "timeout"}, {"-screen", "0", "640x480x16"}); }
+};
+
+TEST_F(DesktopWindowsOnAnotherVisual, SettingsDialogIsShownAndTakesKeys) {
+    pid_t zorbel = Start({"--window", "/c"});
+    ASSERT_GT(zorbel, 0);
+    XClient::TopLevel config;
+    ASSERT_TRUE(WaitFor([&] { return (config = wm().Named("Zorbel")).id != 0; })) << ReadFile(box.Path("zorbel.err"));
+    EXPECT_EQ(config.x, 173);
+    EXPECT_EQ(config.y, 128);
+    EXPECT_EQ(config.width, 291);
+    EXPECT_EQ(config.height, 200);
+    ASSERT_TRUE(WaitFor([&] { return wm().Focused() == config.id; })) << "the dialog did not get the focus";
+    Xdotool({"key", "Escape"});
+    Result run = box.Wait(zorbel, "zorbel");
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(ReadFile(box.Path("windows/control.ini")), "");
+}
+
 TEST_F(DesktopWindows, ProtectedSaverHoldsInputAndTakesThePasswordInsideItsWindow) {
     WriteFile(box.Path("windows/control.ini"), kProtected);
     pid_t zorbel = Start({"--window", "/s"});
