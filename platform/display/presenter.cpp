@@ -26,8 +26,8 @@ bool OpenVideo(std::string& error) {
     if (g_videoOpen || CurrentX11Session())
         return true;
     // On X11 the window session starts on Xlib alone; SDL comes when the
-    // task wants windows on the desktop (or, with Wayland there too, when
-    // the X display cannot be opened).
+    // screen's visual wants its conversion (or, with Wayland there too,
+    // when the X display cannot be opened).
     if (WantX11Session()) {
         if (OpenX11Session(error))
             return true;

@@ -21,7 +21,7 @@ struct DisplayArea {
 
 // Starts the video system (once per process; later calls only check it).
 // On X11 that is a connection of the platform's own: SDL is started only
-// for windows that need it (OpenSdlVideo), those on the desktop.
+// for windows that need it (OpenSdlVideo), where !OwnXWindows().
 bool OpenVideo(std::string& error);
 bool OpenSdlVideo(std::string& error);
 void CloseVideo();

@@ -1,8 +1,9 @@
 // x11_session.h - the X connection of a window session on X11 that runs
-// without SDL. Saver mode's full-screen windows are the platform's own Xlib
-// windows (x11_view.h); SDL, and the sixty libraries it brings, is loaded
-// only when the task turns out to want windows on the desktop. Only for
-// files that include the X11 headers. Internal to display.
+// without SDL. Its windows, the saver's full-screen ones and the dialogs'
+// on the desktop, are the platform's own Xlib windows (x11_view.h); SDL,
+// and the sixty libraries it brings, is loaded only where the screen's
+// visual needs its conversion. Only for files that include the X11
+// headers. Internal to display.
 #pragma once
 
 #include "display/presenter.h"

@@ -247,10 +247,10 @@ TEST_F(DesktopWindows, AMoveByTheWindowManagerTakesTheDialogAlong) {
     EXPECT_EQ(wm().Named("Zorbel").id, 0u);
 }
 
-// Alt+Space opens the system menu from the keyboard and it stays open,
-// though its window takes the focus when no window manager runs (SDL then
-// reports the keys still down as pressed anew); C in it is Close, which
-// cancels the settings.
+// Alt+Space opens the system menu from the keyboard and it stays open
+// (on SDL's windows its window takes the focus when no window manager
+// runs, and SDL then reports the keys still down as pressed anew); C in it
+// is Close, which cancels the settings.
 TEST_F(DesktopWindows, AltSpaceOpensTheSystemMenuAndItsCloseCancels) {
     pid_t zorbel = Start({"--window", "/c"});
     ASSERT_GT(zorbel, 0);
