@@ -3,6 +3,7 @@
 // screen the desktop and the bits kept under CS_SAVEBITS windows.
 #include "user/caption.h"
 #include "user/menus/menu.h"
+#include "user/packed_rows.h"
 #include "user/paint.h"
 #include "user/window.h"
 
@@ -43,40 +44,6 @@ Pixels& Picture() {
 std::optional<std::uint64_t>& PictureShownAt() {
     static std::optional<std::uint64_t> at;
     return at;
-}
-
-// Four packed pixels (12 bytes) as 0x00RRGGBB, through three 32-bit words.
-inline void Unpack4(const std::uint8_t* p, std::uint32_t* to) {
-    std::uint32_t w[3];
-    std::memcpy(w, p, sizeof w);
-    to[0] = w[0] & 0xFFFFFF;
-    to[1] = (w[0] >> 24) | ((w[1] & 0xFFFF) << 8);
-    to[2] = (w[1] >> 16) | ((w[2] & 0xFF) << 16);
-    to[3] = w[2] >> 8;
-}
-
-inline std::uint32_t Unpack1(const std::uint8_t* p) {
-    return p[0] | (static_cast<std::uint32_t>(p[1]) << 8) | (static_cast<std::uint32_t>(p[2]) << 16);
-}
-
-// n packed pixels from `p` into `to`.
-void UnpackRow(const std::uint8_t* p, std::uint32_t* to, std::size_t n) {
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) Unpack4(p + i * 3, to + i);
-    for (; i < n; ++i) to[i] = Unpack1(p + i * 3);
-}
-
-// Whether n packed pixels from `p` are the n pixels at `s`.
-bool SameRow(const std::uint8_t* p, const std::uint32_t* s, std::size_t n) {
-    std::size_t i = 0;
-    std::uint32_t four[4];
-    for (; i + 4 <= n; i += 4) {
-        Unpack4(p + i * 3, four);
-        if (std::memcmp(four, s + i, sizeof four) != 0) return false;
-    }
-    for (; i < n; ++i)
-        if (Unpack1(p + i * 3) != s[i]) return false;
-    return true;
 }
 
 // Whether the screen rectangle `r` shows the desktop picture as it is.
@@ -189,12 +156,7 @@ void SetDesktopPicture(const std::uint32_t* pixels, int width, int height) {
     packed->height = height;
     const std::size_t n = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     packed->bytes.resize(n * 3);
-    std::uint8_t* to = packed->bytes.data();
-    for (std::size_t i = 0; i < n; ++i, to += 3) {
-        to[0] = static_cast<std::uint8_t>(pixels[i]);
-        to[1] = static_cast<std::uint8_t>(pixels[i] >> 8);
-        to[2] = static_cast<std::uint8_t>(pixels[i] >> 16);
-    }
+    PackRow(pixels, packed->bytes.data(), n);
     Picture() = std::move(packed);
     const gdi::Surface& s = gdi::Screen();
     if (gdi::HaveScreen() && pixels == s.px.data() && width == s.width && height == s.height)

@@ -149,20 +149,22 @@ TEST_F(UserTest, EraseUsesTheClassBrushAndPaintValidates) {
 }
 
 TEST_F(UserTest, TheDesktopComesBackWhereAWindowWent) {
-    for (bool picture : {false, true}) {
-        SCOPED_TRACE(picture);
-        SetUp();
-        w16::driver::Options o = Options();
-        if (picture) o.desktop = Picture();
-        HWND hwnd = 0;
-        Start([&](HINSTANCE) { hwnd = Popup("Test", 20, 20, 100, 100); }, o);
-        EXPECT_EQ(session->Pixel(30, 30), kWhite);
-        session->Call([&] { DestroyWindow(hwnd); });
-        std::uint32_t want = picture ? o.desktop[30 * 320 + 30] : kDesktop;
-        EXPECT_EQ(session->Pixel(30, 30), want);
-        EXPECT_EQ(session->Screen(), picture ? o.desktop : std::vector<std::uint32_t>(320 * 240, kDesktop));
-        TearDown();
-    }
+    // Widths and places that start and end the picture's rows at every
+    // pixel of a step of four, the whole width, and the last corner.
+    const RECT where[] = {{20, 20, 100, 100}, {21, 30, 1, 5}, {22, 30, 5, 5}, {23, 30, 7, 9}, {0, 50, 320, 20}, {300, 220, 20, 20}};
+    for (bool picture : {false, true})
+        for (const RECT& at : where) {
+            SCOPED_TRACE(testing::Message() << picture << " " << at.left << "," << at.right);
+            SetUp();
+            w16::driver::Options o = Options();
+            if (picture) o.desktop = Picture();
+            HWND hwnd = 0;
+            Start([&](HINSTANCE) { hwnd = Popup("Test", at.left, at.top, at.right, at.bottom); }, o);
+            EXPECT_NE(session->Screen(), picture ? o.desktop : std::vector<std::uint32_t>(320 * 240, kDesktop));
+            session->Call([&] { DestroyWindow(hwnd); });
+            EXPECT_EQ(session->Screen(), picture ? o.desktop : std::vector<std::uint32_t>(320 * 240, kDesktop));
+            TearDown();
+        }
 }
 
 TEST_F(UserTest, SaveBitsGiveBackWhatTheWindowCoveredUnlessItChanged) {
