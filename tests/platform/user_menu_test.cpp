@@ -247,6 +247,27 @@ TEST_F(UserTest, DraggingTheCaptionMovesTheWindow) {
     EXPECT_NE(session->Pixel(45, 35), 0xFFFFFFu) << "the place it left is repainted";
 }
 
+// A quick click on the caption: its release is queued before the press is
+// handled (a host takes both in one round of the machine's events), so it
+// was made a release over the caption. It ends the move all the same, and
+// the keys go to the window again.
+TEST_F(UserTest, AQuickClickOnTheCaptionEndsTheMoveItStarts) {
+    HWND hwnd = 0;
+    Start([&](HINSTANCE) { hwnd = DialogLike(40, 30); });
+    RECT box = w16::sys::SystemMenuBox(hwnd);
+    int x = box.right + 40, y = (box.top + box.bottom) / 2;
+    w16::sys::InjectButton(0, true, x, y);
+    w16::sys::InjectButton(0, false, x, y);
+    session->Call([] {});
+    EXPECT_EQ(SysCommands(hwnd), (std::vector<WPARAM>{SC_MOVE | HTCAPTION}));
+    EXPECT_EQ(GetCapture(), 0);
+    RECT before{}, after{};
+    GetWindowRect(hwnd, &before);
+    session->Key(VK_RIGHT);
+    GetWindowRect(hwnd, &after);
+    EXPECT_EQ(after.left, before.left) << "the arrow still moves the window: the move did not end";
+}
+
 TEST_F(UserTest, MoveFromTheMenuTakesTheArrowsAndEscapePutsItBack) {
     HWND hwnd = 0;
     Start([&](HINSTANCE) { hwnd = DialogLike(40, 30); });

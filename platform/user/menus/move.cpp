@@ -59,7 +59,10 @@ void MoveWindowLoop(HWND hwnd, bool byMouse, POINT start) {
                 at = PlaceAt(hwnd, Offset(origin, m.pt.x - start.x, m.pt.y - start.y));
             }
             break;
-        case WM_LBUTTONUP: done = byMouse; break;
+        // A release queued before the move took the mouse (a quick click,
+        // both taken from the machine at once) was made one over the caption.
+        case WM_LBUTTONUP:
+        case WM_NCLBUTTONUP: done = byMouse; break;
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
             switch (m.wParam) {
