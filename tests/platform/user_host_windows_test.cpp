@@ -98,5 +98,36 @@ TEST_F(UserTest, TheFocusFromTheWindowManagerActivatesThatWindowOrTheOneItWaitsF
     EXPECT_EQ(session->ActiveWindow(), other);
 }
 
+// The window manager moved a host window: its top-level window goes there,
+// its size kept, and is told so as a drag would tell it; a child, or a
+// window that is gone, is left alone.
+TEST_F(UserTest, AMoveFromTheWindowManagerTakesTheTopLevelWindowThereAtItsSize) {
+    HWND a = 0, child = 0;
+    Start([&](HINSTANCE) {
+        a = Popup("Test", 10, 20, 100, 80);
+        child = Child(a, 1, 5, 5, 20, 20);
+    });
+    g_log.clear();
+    w16::sys::WindowInfo info;
+    bool found = false;
+    session->Call([&] {
+        w16::sys::MoveFromHost(a, -30, 200);
+        found = w16::sys::GetWindowInfo(a, info);
+    });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(info.rect.left, -30);
+    EXPECT_EQ(info.rect.top, 200);
+    EXPECT_EQ(info.rect.right - info.rect.left, 100);
+    EXPECT_EQ(info.rect.bottom - info.rect.top, 80);
+    EXPECT_EQ(Of(WM_MOVE, a).size(), 1u);
+    EXPECT_TRUE(Of(WM_SIZE, a).empty());
+    g_log.clear();
+    session->Call([&] {
+        w16::sys::MoveFromHost(child, 50, 50);
+        w16::sys::MoveFromHost(0, 50, 50);
+    });
+    EXPECT_TRUE(Of(WM_MOVE).empty()) << "a child or no window moved";
+}
+
 }  // namespace
 }  // namespace usertest
