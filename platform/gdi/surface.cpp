@@ -185,7 +185,12 @@ void MakeScreen(int width, int height, Fill fill) {
 }  // namespace
 
 void CreateScreen(int width, int height, std::uint32_t fill) {
-    MakeScreen(width, height, [&](PixelVector& px, std::size_t n) { px.assign(n, fill & 0xFFFFFF); });
+    // Zeroed (a memset) and then filled in vector stores: the vector's own
+    // fill of a value is a loop of one store per pixel, twice as slow.
+    MakeScreen(width, height, [&](PixelVector& px, std::size_t n) {
+        px.resize(n);
+        FillPixels(px.data(), fill & 0xFFFFFF, n);
+    });
 }
 
 void CreateScreen(int width, int height, PixelVector picture) {

@@ -56,15 +56,16 @@ int Fail(int status, const std::string& message) {
 // the C library's defaults, each of them is mapped afresh and every page of
 // it faulted in and zeroed by the kernel each time; kept in the heap, the
 // same memory serves the next one. Larger blocks (a 4K screen) are still
-// mapped.
+// mapped, and so are pixel blocks of 2 MB and more, which GDI maps itself
+// in large pages (a few faults each; see gdi/device.h).
 void KeepScreenSizedBlocksInHeap() {
     constexpr int kLargestHeapBlock = 32 * 1024 * 1024;  // the C library's ceiling for this setting
     mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock);
     mallopt(M_TRIM_THRESHOLD, 2 * kLargestHeapBlock);
 }
 
-// Once USER has stopped, the screen, the desktop picture and the blocks the
-// heap kept for the respawns are free: given back before the window
+// Once USER has stopped, the blocks the heap kept for the respawns are
+// free (the screen and the desktop picture are unmapped): given back before the window
 // system's teardown, whose code is read in afresh, adds to what is resident.
 void GiveBackFreedMemory() { malloc_trim(0); }
 
