@@ -131,10 +131,11 @@ bool ReadRect(const XLib& x11, Display* d, Window window, int x, int y, int widt
     return true;
 }
 
-// A picture of width x height, black, filled by read(x11, display); left
-// empty when that fails or there is no X display.
+// A picture of width x height, filled by read(x11, display); left empty
+// when that fails or there is no X display. Black first unless `whole`:
+// the read then writes every pixel itself.
 template <typename Read>
-bool Capture(int width, int height, gdi::PixelVector& px, Read read) {
+bool Capture(int width, int height, bool whole, gdi::PixelVector& px, Read read) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name || width <= 0 || height <= 0)
         return false;
@@ -145,7 +146,11 @@ bool Capture(int width, int height, gdi::PixelVector& px, Read read) {
     if (!d)
         return false;
     XErrorHandler previous = x11->setErrorHandler(&IgnoreError);
-    px.assign(static_cast<std::size_t>(width) * height, 0);
+    const std::size_t n = static_cast<std::size_t>(width) * height;
+    if (whole)
+        px.resize(n);
+    else
+        px.assign(n, 0);
     bool ok = read(*x11, d);
     x11->closeDisplay(d);
     x11->setErrorHandler(previous);
@@ -158,7 +163,11 @@ bool Capture(int width, int height, gdi::PixelVector& px, Read read) {
 
 bool CaptureDesktop(const std::vector<DisplayArea>& displays, const DisplayArea& box,
                     gdi::PixelVector& px) {
-    return Capture(box.width, box.height, px, [&](const XLib& x11, Display* d) {
+    // One display that is the box reads all of it; where several make it
+    // up, what lies between them stays black.
+    const bool whole = displays.size() == 1 && displays[0].x == box.x && displays[0].y == box.y &&
+                       displays[0].width == box.width && displays[0].height == box.height;
+    return Capture(box.width, box.height, whole, px, [&](const XLib& x11, Display* d) {
         const std::size_t stride = static_cast<std::size_t>(box.width);
         for (const DisplayArea& a : displays) {
             // Only what lies inside the box; the parts of it no display shows stay black.
@@ -174,7 +183,7 @@ bool CaptureDesktop(const std::vector<DisplayArea>& displays, const DisplayArea&
 }
 
 bool CaptureWindow(unsigned long window, int width, int height, gdi::PixelVector& px) {
-    return Capture(width, height, px, [&](const XLib& x11, Display* d) {
+    return Capture(width, height, true, px, [&](const XLib& x11, Display* d) {
         return ReadRect(x11, d, window, 0, 0, width, height, px.data(), static_cast<std::size_t>(width));
     });
 }

@@ -81,9 +81,9 @@ gdi::PixelVector CoverScreen(gdi::PixelVector px, int srcWidth, int srcHeight, i
                                        int height) {
     if (srcWidth == width && srcHeight == height && px.size() == static_cast<std::size_t>(width) * height)
         return px;  // already the screen's size: taken as it is
-    gdi::PixelVector out(static_cast<std::size_t>(width) * height);
     if (srcWidth <= 0 || srcHeight <= 0)
-        return out;
+        return gdi::PixelVector(static_cast<std::size_t>(width) * height, 0);
+    gdi::PixelVector out(static_cast<std::size_t>(width) * height);  // every pixel is written below
     double scale = std::max(static_cast<double>(width) / srcWidth,
                             static_cast<double>(height) / srcHeight);
     double x0 = (srcWidth - width / scale) / 2, y0 = (srcHeight - height / scale) / 2;

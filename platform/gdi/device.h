@@ -58,6 +58,18 @@ struct PixelAllocator {
     PixelAllocator(const PixelAllocator<U>&) noexcept {}
     T* allocate(std::size_t n) { return static_cast<T*>(AllocatePixelRoom(n * sizeof(T))); }
     void deallocate(T* p, std::size_t n) noexcept { FreePixelRoom(p, n * sizeof(T)); }
+    // Room made without a value (resize(n), a vector of n) is left as it
+    // is, not zeroed: pixels are written whole before they are read (a
+    // capture, a copy, a fill), and zeroing first was a pass over the
+    // whole block for nothing. Give the value (resize(n, 0)) for zeros.
+    template <typename U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+    }
     template <typename U>
     bool operator==(const PixelAllocator<U>&) const noexcept { return true; }
 };

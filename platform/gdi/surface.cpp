@@ -185,8 +185,8 @@ void MakeScreen(int width, int height, Fill fill) {
 }  // namespace
 
 void CreateScreen(int width, int height, std::uint32_t fill) {
-    // Zeroed (a memset) and then filled in vector stores: the vector's own
-    // fill of a value is a loop of one store per pixel, twice as slow.
+    // Filled in vector stores: the vector's own fill of a value is a loop
+    // of one store per pixel, twice as slow.
     MakeScreen(width, height, [&](PixelVector& px, std::size_t n) {
         px.resize(n);
         FillPixels(px.data(), fill & 0xFFFFFF, n);
@@ -196,7 +196,7 @@ void CreateScreen(int width, int height, std::uint32_t fill) {
 void CreateScreen(int width, int height, PixelVector picture) {
     MakeScreen(width, height, [&](PixelVector& px, std::size_t n) {
         px = std::move(picture);
-        px.resize(n);
+        px.resize(n, 0);
     });
 }
 

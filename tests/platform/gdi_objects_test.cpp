@@ -389,3 +389,13 @@ TEST(PixelRoom, BlocksKeepTheirPixelsAcrossSizesAndLargeOnesStartOnALargePage) {
             ASSERT_EQ(copy[i], static_cast<std::uint32_t>(i * 2654435761u)) << i;
     }
 }
+
+// A screen made from a picture shorter than itself is black past the
+// picture, even where its room held other pixels before.
+TEST_F(GdiObjects, AScreenPastItsPictureIsBlack) {
+    { w16::gdi::PixelVector used(12, 0xABCDEF); }  // freed: its room may serve the screen
+    w16::gdi::CreateScreen(4, 3, w16::gdi::PixelVector{1, 2, 3});
+    const w16::gdi::PixelVector& px = w16::gdi::Screen().px;
+    EXPECT_EQ(std::vector<std::uint32_t>(px.begin(), px.end()),
+              (std::vector<std::uint32_t>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
