@@ -23,8 +23,11 @@ namespace {
 // megabyte at 1920 pixels.
 constexpr int kBandRows = 64;
 // Bytes read per request through shared memory (one segment, used again
-// for each band).
-constexpr std::size_t kSharedBandBytes = std::size_t{2} << 20;
+// for each band). The segment is new memory, faulted in and cleared a
+// small page at a time, so a small one is cheaper to make: at 1920x1080,
+// 17 bands of half a megabyte took less of this process's and the
+// server's time than 5 of 2 MB, and the first frame came sooner.
+constexpr std::size_t kSharedBandBytes = std::size_t{512} << 10;
 
 // How one channel mask of the image's pixels maps onto 8 bits: the shift
 // that brings its top bit to bit 7.
