@@ -1,6 +1,7 @@
 // surface.cpp - pixel surfaces, the screen and its damage record, and the
 // clipping that every drawing call goes through.
 #include "gdi/objects.h"
+#include "kernel/sanitizer.h"
 
 #include <sys/mman.h>
 
@@ -97,17 +98,7 @@ std::size_t RoundUp(std::size_t n, std::size_t to) { return (n + to - 1) & ~(to 
 
 // Under AddressSanitizer every block stays on the heap, where overruns are
 // caught.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kRoomFromKernel = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kRoomFromKernel = false;
-#else
-constexpr bool kRoomFromKernel = true;
-#endif
-#else
-constexpr bool kRoomFromKernel = true;
-#endif
+constexpr bool kRoomFromKernel = !kAddressSanitizer;
 
 bool FromKernel(std::size_t bytes) { return kRoomFromKernel && bytes >= kLargePage; }
 

@@ -4,6 +4,8 @@
 // still caught.
 #pragma once
 
+#include "kernel/sanitizer.h"
+
 #include <sanitizer/asan_interface.h>
 
 #include <cstddef>
@@ -13,17 +15,7 @@
 namespace w16 {
 
 // Whether kept objects are poisoned (built with AddressSanitizer).
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kKeptArePoisoned = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kKeptArePoisoned = true;
-#else
-inline constexpr bool kKeptArePoisoned = false;
-#endif
-#else
-inline constexpr bool kKeptArePoisoned = false;
-#endif
+inline constexpr bool kKeptArePoisoned = kAddressSanitizer;
 
 // At most `Most` objects of T, or of types derived from it.
 template <class T, std::size_t Most>

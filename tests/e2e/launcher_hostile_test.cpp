@@ -3,6 +3,7 @@
 // stopped half way, lock folders that are not private, bytes a terminal
 // would act on in messages, and headless runs that nothing would end.
 #include "e2e/recording.h"
+#include "kernel/sanitizer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,17 +32,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using w16::kAddressSanitizer;
 
 // A one-line refusal with status 2, the way a bad option is refused.
 void ExpectOneLineRefusal(const Result& r, const std::string& what) {

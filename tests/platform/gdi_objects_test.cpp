@@ -1,6 +1,7 @@
 // GDI objects: DC defaults, selection, deletion rules, palettes, stock
 // objects, system-colour brushes, SaveDC, accounting and injected faults.
 #include "gdi_support.h"
+#include "kernel/sanitizer.h"
 
 #include <algorithm>
 #include <functional>
@@ -376,11 +377,9 @@ TEST(PixelRoom, BlocksKeepTheirPixelsAcrossSizesAndLargeOnesStartOnALargePage) {
         SCOPED_TRACE(n);
         w16::gdi::PixelVector px(n);
         for (std::size_t i = 0; i < n; ++i) px[i] = static_cast<std::uint32_t>(i * 2654435761u);
-#if !defined(__SANITIZE_ADDRESS__)
-        if (n * 4 >= kLarge) {
+        if (!w16::kAddressSanitizer && n * 4 >= kLarge) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(px.data()) % kLarge, 0u);
         }
-#endif
         px.resize(n * 2, 0x123456);
         px.resize(n / 3 + 1);
         px.shrink_to_fit();
