@@ -120,9 +120,12 @@ TEST_F(LauncherWindow, FocusGoingToAnotherProgramDeactivatesTheSaverAndComingBac
     Window w = 0;
     ASSERT_TRUE(WaitFor([&] { return (w = wm().SaverWindow()) != 0; })) << "no saver window";
     ASSERT_TRUE(LogBecomes(log, kActivated)) << ReadFile(log);
+    // The task is active before its window is up, and the saver gives its
+    // window the focus a moment after mapping it: a focus moved away before
+    // that is taken back. So the focus leaves only once the saver has it.
+    ASSERT_TRUE(WaitFor([&] { return wm().Focused() == w; })) << "the saver did not take the focus";
     Window other = wm().OwnWindow();
 
-    wm().Focus(w);
     wm().Focus(other);
     std::string want = std::string(kActivated) + kDeactivated;
     EXPECT_TRUE(LogBecomes(log, want)) << ReadFile(log);
