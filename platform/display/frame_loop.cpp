@@ -22,24 +22,31 @@ void FrameLoop::Run(Schedule& schedule, const StopTask& stop, const FramePace& p
             return;
         }
         returnedPending_ = false;
+        const std::uint64_t tick = sys::NextTimerDue();
         // The caret's blink wakes the host too, so it blinks on the screen.
-        std::uint64_t next = std::min({sys::NextTimerDue(), schedule.NextDue(), sys::NextCaretBlink()});
         std::string overdue;
-        next = schedule.LimitByEndGrace(now, next, overdue);
+        const std::uint64_t other =
+            schedule.LimitByEndGrace(now, std::min(schedule.NextDue(), sys::NextCaretBlink()), overdue);
         if (!overdue.empty())
             stop(overdue);
+        const std::uint64_t next = std::min(tick, other);
         if (next <= now)
             return;
         // Ticks that fell due while we slept run one by one before anything
-        // is shown: the display gets what they drew together, at the frame.
+        // is shown: the display gets what they drew together, once a wake.
         if (StepToOwedTick(next))
             return;
         now = Now();
         steps.Show();
         // On the stepped clock the wait lasts until the display's frame at or
-        // after the due time; under the real clock (never stepped) until the
-        // due time itself.
-        std::uint64_t wake = GetClockMode() == ClockMode::Stepped ? pace.WakeFor(next) : next;
+        // after the due time, or, for a timer faster than the frames, until
+        // the due time of the last tick the frame carries (frame_pace.h);
+        // anything else due earlier still wakes the host at its own frame.
+        // Under the real clock (never stepped) until the due time itself.
+        const std::uint64_t wake =
+            GetClockMode() == ClockMode::Stepped
+                ? std::min(pace.WakeForTicks(tick, sys::ShortestTimerInterval()), pace.WakeFor(other))
+                : next;
         int timeout = wake == UINT64_MAX ? -1 : static_cast<int>(std::min<std::uint64_t>(wake - now, 60000));
         if (!steps.Wait(timeout))
             continue;  // the due time has come (or nearly: looked at again)

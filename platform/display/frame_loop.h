@@ -2,7 +2,9 @@
 // host, on SDL's windows or the platform's own X windows, and the hack
 // host): run what is due, let the task take the work it has, run the ticks
 // owed since the last frame one by one (frame_pace.h), show what they drew,
-// then wait for the display's next frame or its events. Internal to display.
+// then wait for the display's next frame (or, for a timer faster than the
+// frames, its tick that ends the next frame) or the display's events.
+// Internal to display.
 #pragma once
 
 #include "display/frame_pace.h"

@@ -1,4 +1,5 @@
-// frame_pace.cpp - waking at the display's frames on the stepped clock.
+// frame_pace.cpp - waking at the display's frames, or on whole ticks of a
+// fast timer, on the stepped clock.
 #include "display/frame_pace.h"
 
 #include "kernel/core.h"
@@ -11,6 +12,17 @@ namespace {
 
 // Further behind than this, the missed ticks are dropped rather than run.
 constexpr std::uint64_t kMostOwedMs = 250;
+
+// The ticks of a timer of `period` ms that a frame at `hz` carries: the
+// fewest not faster than a frame, while they last at most 1.25 frames;
+// else 1 (frames go by the display's grid). Counted in ms * Hz, so a 60 Hz
+// frame's 1000/60 ms stays exact: a frame is 1000, a tick period * hz.
+std::uint64_t TicksPerFrame(std::uint64_t period, int hz) {
+    const std::uint64_t tick = period * static_cast<std::uint64_t>(hz);
+    if (tick == 0 || tick >= 1000) return 1;  // no timer, or not faster than the frames
+    const std::uint64_t n = (1000 + tick - 1) / tick;
+    return n * tick * 4 <= 5000 ? n : 1;
+}
 
 }  // namespace
 
@@ -25,6 +37,12 @@ std::uint64_t FramePace::WakeFor(std::uint64_t due) const {
     const std::uint64_t hz = static_cast<std::uint64_t>(hz_);
     const std::uint64_t frame = (due - 1) * hz / 1000 + 1;
     return (frame * 1000 + hz - 1) / hz;
+}
+
+std::uint64_t FramePace::WakeForTicks(std::uint64_t due, std::uint64_t period) const {
+    const std::uint64_t n = TicksPerFrame(period, hz_);
+    if (n == 1 || due == UINT64_MAX) return WakeFor(due);
+    return due + (n - 1) * period;
 }
 
 bool StepToOwedTick(std::uint64_t next) { return StepToOwedTick(next, WallNow()); }

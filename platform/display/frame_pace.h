@@ -4,6 +4,12 @@
 // after another, each at its own due time on the stepped clock, and what
 // they drew is sent to the display once. The task sees every tick at its
 // time, as before; the host and the X server wake once a frame.
+//
+// A timer that ticks faster than the frames would give frames of uneven
+// ticks (a 10 ms timer on 60 Hz frames: 2, 1, 2, 2, 1 ...), so uneven
+// motion, and each frame pays its wake. Where it keeps the frames near the
+// display's rate, each frame carries the same whole number of ticks
+// instead, and the host wakes at the last one's due time.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +29,15 @@ public:
     // after `due`, never before it; frames fall on whole multiples of the
     // frame's length. UINT64_MAX (nothing due) stays as it is.
     std::uint64_t WakeFor(std::uint64_t due) const;
+    // The wake for the ticks of a timer of `period` ms whose next tick is
+    // `due`. When the timer ticks faster than the frames, a frame carries
+    // n ticks, the fewest that are not faster than a frame (n * period >=
+    // the frame's length), and the wake is the n-th tick's own due time,
+    // due + (n - 1) * period, off the frames' grid; but only while that
+    // keeps at least 0.8 of the display's frame rate (n * period at most
+    // 1.25 frames). Otherwise, and for a period of 0 (no timer), it is
+    // WakeFor(due). The host still wakes earlier for anything else due.
+    std::uint64_t WakeForTicks(std::uint64_t due, std::uint64_t period) const;
 
 private:
     int hz_ = kDefaultFrameRate;

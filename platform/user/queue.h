@@ -42,6 +42,7 @@ void IdleHost();
 void KillWindowTimers(HWND hwnd);
 void UpdateTimers();
 std::uint64_t NextDue();
+std::uint64_t ShortestInterval();  // 0 when no timer runs
 bool AnyTimerReady();
 // Takes a ready timer for the filter; fills msg. `remove` clears it.
 bool TakeTimer(HWND filter, MSG& msg, bool remove);

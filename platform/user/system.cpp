@@ -144,6 +144,8 @@ void StopUser() {
 
 std::uint64_t NextTimerDue() { return NextDue(); }
 
+std::uint64_t ShortestTimerInterval() { return ShortestInterval(); }
+
 bool HasPendingWork() { return HasQueuedWork(); }
 
 void RequestClose() {

@@ -51,6 +51,9 @@ void StartUser(ScreenSetup setup);
 
 // The time at which the next timer falls due, or UINT64_MAX when none runs.
 std::uint64_t NextTimerDue();
+// The interval (ms) of the task's fastest timer, 0 when none runs. A host
+// that wakes for the timers uses it to let each wake carry whole ticks.
+std::uint64_t ShortestTimerInterval();
 // True when the queue holds something GetMessage would return now.
 bool HasPendingWork();
 

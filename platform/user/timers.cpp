@@ -80,6 +80,13 @@ std::uint64_t NextDue() {
     return due;
 }
 
+std::uint64_t ShortestInterval() {
+    std::uint64_t shortest = 0;
+    for (const Timer& t : TimerTable().list)
+        if (shortest == 0 || t.interval < shortest) shortest = t.interval;
+    return shortest;
+}
+
 bool AnyTimerReady() {
     const auto& list = TimerTable().list;
     return std::any_of(list.begin(), list.end(), [](const Timer& t) { return t.ready; });

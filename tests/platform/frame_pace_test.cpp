@@ -1,10 +1,12 @@
-// Waking at the display's frames: which frame a due time waits for, and
+// Waking at the display's frames: which frame a due time waits for, the
+// wakes on whole ticks of a timer faster than the frames, and
 // how the stepped clock runs the ticks owed at a frame one by one, each at
 // its own time, so that a 10 ms timer still ticks 100 times a second when
 // the host wakes 60 times.
 #include "display/frame_pace.h"
 #include "kernel_fixture.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -29,6 +31,68 @@ TEST(FramePace, WakesAtTheFirstFrameAtOrAfterTheDueTime) {
         EXPECT_EQ(pace.WakeFor(c.due), c.wake) << c.hz << " Hz, due " << c.due;
     }
     EXPECT_EQ(FramePace(0).Rate(), w16::display::kDefaultFrameRate);
+}
+
+// A timer of `period` ms set at 0, its ticks run at the wakes WakeForTicks
+// gives over the first second: how many frames, the ticks each carries, and
+// the longest a tick waits from its due time to the frame that shows it.
+struct Second {
+    std::uint64_t firstWake = 0;
+    int frames = 0;
+    std::uint64_t fewestTicks = UINT64_MAX, mostTicks = 0, mostLate = 0;
+};
+
+Second RunOneSecond(int hz, std::uint64_t period) {
+    FramePace pace(hz);
+    Second s;
+    std::uint64_t due = period;
+    for (;;) {
+        std::uint64_t wake = pace.WakeForTicks(due, period);
+        EXPECT_GE(wake, due);
+        if (wake > 1000) return s;
+        if (s.frames++ == 0) s.firstWake = wake;
+        std::uint64_t ticks = 0;
+        for (; due <= wake; due += period, ++ticks) s.mostLate = std::max(s.mostLate, wake - due);
+        s.fewestTicks = std::min(s.fewestTicks, ticks);
+        s.mostTicks = std::max(s.mostTicks, ticks);
+    }
+}
+
+TEST(FramePace, ATimerFasterThanTheFramesGivesEachFrameTheSameWholeTicks) {
+    struct Case {
+        int hz;
+        std::uint64_t period, firstWake;
+        int frames;
+        std::uint64_t fewestTicks, mostTicks, mostLate;
+    } cases[] = {
+        // 60 Hz, a frame of 16.67 ms
+        {60, 1, 17, 58, 17, 17, 16},   // 17 ticks: 58.8 frames a second
+        {60, 5, 20, 50, 4, 4, 15},     // 4 ticks, 20 ms: just within 1.25 frames
+        {60, 10, 20, 50, 2, 2, 10},    // 2 ticks, each shown at most 10 ms late
+        {60, 12, 17, 60, 1, 2, 16},    // 2 ticks would be 24 ms, too slow: the display's frames
+        {60, 16, 17, 60, 1, 2, 16},
+        {60, 17, 17, 58, 1, 1, 16},    // not faster than the frames
+        {60, 55, 67, 18, 1, 1, 15},    // the default tick
+        // 144 Hz, a frame of 6.94 ms
+        {144, 1, 7, 142, 7, 7, 6},     // 7 ticks: 142.9 frames a second
+        {144, 5, 7, 144, 1, 2, 6},     // 2 ticks would be 10 ms, too slow
+        {144, 10, 14, 100, 1, 1, 6},
+        {144, 12, 14, 83, 1, 1, 6},
+        {144, 16, 21, 62, 1, 1, 6},
+        {144, 17, 21, 58, 1, 1, 6},
+        {144, 55, 56, 18, 1, 1, 6},
+    };
+    for (const Case& c : cases) {
+        Second s = RunOneSecond(c.hz, c.period);
+        EXPECT_EQ(s.firstWake, c.firstWake) << c.hz << " Hz, every " << c.period << " ms";
+        EXPECT_EQ(s.frames, c.frames) << c.hz << " Hz, every " << c.period << " ms";
+        EXPECT_EQ(s.fewestTicks, c.fewestTicks) << c.hz << " Hz, every " << c.period << " ms";
+        EXPECT_EQ(s.mostTicks, c.mostTicks) << c.hz << " Hz, every " << c.period << " ms";
+        EXPECT_EQ(s.mostLate, c.mostLate) << c.hz << " Hz, every " << c.period << " ms";
+    }
+    FramePace pace(60);
+    EXPECT_EQ(pace.WakeForTicks(18, 0), 34u);  // no timer runs: the display's frame
+    EXPECT_EQ(pace.WakeForTicks(UINT64_MAX, 10), UINT64_MAX);
 }
 
 class SteppedClock : public KernelTest {};

@@ -76,13 +76,20 @@ TEST_F(TimerTest, SetTimerAgainReplacesTheIntervalAndKillTimerStops) {
     HWND hwnd = 0;
     UINT first = 0, again = 0;
     BOOL killed = FALSE, killedAgain = TRUE;
+    std::vector<std::uint64_t> shortest;  // the fastest timer's interval, as the display hosts read it
     Start([&](HINSTANCE) {
+        shortest.push_back(w16::sys::ShortestTimerInterval());
         hwnd = Popup("Test", 0, 0, 10, 10, 0);
-        first = SetTimer(hwnd, 3, 55, nullptr);
+        first = SetTimer(hwnd, 3, 50, nullptr);  // rounded up to the 55 ms tick
+        SetTimer(hwnd, 4, 200, nullptr);
+        shortest.push_back(w16::sys::ShortestTimerInterval());
+        KillTimer(hwnd, 4);
         again = SetTimer(hwnd, 3, 550, nullptr);
+        shortest.push_back(w16::sys::ShortestTimerInterval());
     });
     EXPECT_EQ(first, 3);
     EXPECT_EQ(again, 3);
+    EXPECT_EQ(shortest, (std::vector<std::uint64_t>{0, 55, 550}));
     session->Advance(500);
     EXPECT_TRUE(Of(WM_TIMER).empty());
     session->Advance(60);
@@ -96,6 +103,8 @@ TEST_F(TimerTest, SetTimerAgainReplacesTheIntervalAndKillTimerStops) {
     EXPECT_TRUE(killed);
     EXPECT_FALSE(killedAgain);
     EXPECT_EQ(Of(WM_TIMER).size(), 1u);
+    session->Call([&] { shortest.push_back(w16::sys::ShortestTimerInterval()); });
+    EXPECT_EQ(shortest.back(), 0u);
 }
 
 TEST_F(TimerTest, WindowlessTimersGetTheirOwnIdsAndAreListedWhileTheyRun) {
