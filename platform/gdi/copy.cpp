@@ -6,6 +6,7 @@
 // `rep movsq`, slow to start on every row; a loop of vector loads and
 // stores runs at memory speed either way, for every row length.
 #include "gdi/device.h"
+#include "kernel/cpu.h"
 
 #include <cstring>
 
@@ -112,7 +113,7 @@ __attribute__((target("avx2"))) void FillAvx2(std::uint32_t* d, std::uint32_t va
 __attribute__((target("avx2"))) bool AllAvx2(const std::uint32_t* p, std::uint32_t value, std::size_t n) {
     return AllLoop<Pixels8>(p, value, n);
 }
-bool HaveAvx2() { return __builtin_cpu_supports("avx2"); }
+bool HaveAvx2() { return kHaveAvx2; }
 #else
 constexpr auto CopyAvx2 = CopyVector;
 constexpr auto FillAvx2 = FillVector;

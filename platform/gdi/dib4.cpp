@@ -1,6 +1,7 @@
 // dib4.cpp - 4-bit DIB rows through a table of pixel pairs: the table
 // cache and the decoding loops with the operation folded in.
 #include "gdi/dib4.h"
+#include "kernel/cpu.h"
 
 #include <cstring>
 
@@ -47,11 +48,7 @@ inline Wide Broadcast(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(
 // Where the processor has byte shuffles (SSSE3, checked when running), the
 // sixteen colours are looked up sixteen pixels at a time, one channel per
 // shuffle, from eight bytes of bits.
-// Asked for every row, so answered when the library loads rather than
-// through a guard on each call (the processor's description is read first:
-// this may run before the constructor that reads it).
-const bool kHaveShuffle = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
-inline bool HaveShuffle() { return kHaveShuffle; }
+inline bool HaveShuffle() { return kHaveSsse3; }
 
 // d[0..3] = op(d[0..3], v)
 template <class Op>
@@ -96,8 +93,7 @@ __attribute__((target("ssse3"))) int RunShuffled(const std::uint8_t* p, int k, i
 // step from sixteen bytes of bits: each half of a register looks up sixteen
 // as above, then the quads go out in order. Half the instructions a pixel,
 // and the 4-bit sprites are most of what a tick computes.
-const bool kHaveWideShuffle = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-inline bool HaveWideShuffle() { return kHaveWideShuffle; }
+inline bool HaveWideShuffle() { return kHaveAvx2; }
 
 template <class Op>
 __attribute__((target("avx2"))) inline void Shuffled32(const std::uint8_t* p, std::uint32_t* d, const __m256i* tab,

@@ -4,6 +4,8 @@
 // made and put back in about 0.5 ms each instead of 2).
 #include "user/packed_rows.h"
 
+#include "kernel/cpu.h"
+
 #include <immintrin.h>
 
 #include <algorithm>
@@ -12,8 +14,6 @@
 namespace w16::user {
 
 namespace {
-
-const bool kHaveShuffle = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 
 inline void Pack1(std::uint32_t v, std::uint8_t* to) {
     to[0] = static_cast<std::uint8_t>(v);
@@ -63,12 +63,12 @@ __attribute__((target("ssse3"))) std::size_t UnpackShuffled(const std::uint8_t* 
 }  // namespace
 
 void PackRow(const std::uint32_t* from, std::uint8_t* to, std::size_t n) {
-    std::size_t i = kHaveShuffle ? PackShuffled(from, to, n) : 0;
+    std::size_t i = kHaveSsse3 ? PackShuffled(from, to, n) : 0;
     for (; i < n; ++i) Pack1(from[i], to + i * 3);
 }
 
 void UnpackRow(const std::uint8_t* from, std::uint32_t* to, std::size_t n) {
-    std::size_t i = kHaveShuffle ? UnpackShuffled(from, to, n) : 0;
+    std::size_t i = kHaveSsse3 ? UnpackShuffled(from, to, n) : 0;
     for (; i + 4 <= n; i += 4) Unpack4(from + i * 3, to + i);
     for (; i < n; ++i) to[i] = Unpack1(from + i * 3);
 }
