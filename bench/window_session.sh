@@ -19,9 +19,14 @@
 #   first frame from the start of the program until its first full frame
 #               reached the screen (bin/first_frame_probe, through DAMAGE)
 # Beside them, bin/wake_probe: a program that does nothing but wake 100
-# times a second (as a 10 ms tick does) and 60 times (once a frame, as the
-# window does), its own CPU share: what this machine charges for waking
-# before anything is drawn.
+# times a second (as a 10 ms tick does) and 50 times (once a frame, as the
+# window does with a 10 ms tick on a 60 Hz display: two ticks a frame), its
+# own CPU share: what this machine charges for waking before anything is
+# drawn; and the same at 50 Hz writing a 40-byte request after each wake to
+# a process that sleeps on the other end of a local socket, as a frame's
+# put request wakes the X server. The headless run plus that last figure is
+# the least a run that shows 50 frames a second can cost on this machine,
+# with every cache warm: the floor under the window's figure.
 # Times are the kernel's account of each program to the microsecond
 # (bin/cpu_meter), which also ends the programs that a daemon would end
 # with SIGTERM. Below the table, the ratios of the goals, both of the
@@ -100,8 +105,10 @@ for _ in $(seq "$RUNS"); do
   for p in "${PEERS[@]}"; do
     measure "$p" "$SECS" stop "$PEER_DIR/$p" -root
   done
-  for hz in 100 60; do
-    "$BIN/wake_probe" "$SECS" "$hz" | awk '/^cpu_share/ {sub("%", "", $2); print $2, "-", "-", "-", "-"}' >>"$WORK/wake$hz"
+  for probe in "100" "50" "50 --write"; do
+    name=wake${probe// --write/write}
+    # shellcheck disable=SC2086 # the probe's arguments split on purpose
+    "$BIN/wake_probe" "$SECS" $probe | awk '/^cpu_share/ {sub("%", "", $2); print $2, "-", "-", "-", "-"}' >>"$WORK/$name"
   done
 done
 
@@ -110,9 +117,9 @@ median() {
   cut -d' ' -f"$2" "$WORK/$1" | sort -g | awk '{v[NR] = $1} END {print (NR ? v[int((NR + 1) / 2)] : "-")}'
 }
 
-cols=(headless paced window root wake100 wake60 "${PEERS[@]}")
-printf '| What | Headless | Headless, paced | In a window | -root | Waking alone, 100 Hz | Waking alone, 60 Hz | %s |\n' "$(IFS='|'; echo "${PEERS[*]}" | sed 's/|/ | /g')"
-printf '|---|---|---|---|---|---|---|%s\n' "$(printf -- '---|%.0s' "${PEERS[@]}")"
+cols=(headless paced window root wake100 wake50 wake50write "${PEERS[@]}")
+printf '| What | Headless | Headless, paced | In a window | -root | Waking alone, 100 Hz | Waking alone, 50 Hz | Waking and writing, 50 Hz | %s |\n' "$(IFS='|'; echo "${PEERS[*]}" | sed 's/|/ | /g')"
+printf '|---|---|---|---|---|---|---|---|%s\n' "$(printf -- '---|%.0s' "${PEERS[@]}")"
 row() {
   local label=$1 col=$2 unit=$3
   local line="| $label"
@@ -141,6 +148,10 @@ lightests=$(for p in "${PEERS[@]}"; do median "$p" 5; done | sort -g | head -1)
 awk -v h="$hl" -v q="$paced" -v w="$win" -v r="$root" -v p="$lightest" -v n="$RUNS" -v s="$SECS" 'BEGIN {
   printf "window/headless CPU %.2fx (goal at most 1.5x); window/paced headless %.2fx; window/lightest peer %.2fx (goal at most 0.5x); -root/lightest peer %.2fx; medians of %d runs of %d s\n",
     (h > 0 ? w / h : 0), (q > 0 ? w / q : 0), (p > 0 ? w / p : 0), (p > 0 ? r / p : 0), n, s }'
+floor=$(median wake50write 1)
+awk -v h="$hl" -v f="$floor" -v w="$win" 'BEGIN {
+  printf "floor: headless + waking and writing at 50 Hz = %.3f%% = %.2fx headless; the window is %.2fx that floor\n",
+    h + f, (h > 0 ? (h + f) / h : 0), (h + f > 0 ? w / (h + f) : 0) }'
 awk -v w="$wins" -v q="$paceds" -v p="$lightests" 'BEGIN {
   printf "after the start (2 s on): window/paced headless %.2fx; window/lightest peer %.2fx\n",
     (q > 0 ? w / q : 0), (p > 0 ? w / p : 0) }'
