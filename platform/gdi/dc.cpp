@@ -54,6 +54,13 @@ IPoint ToLogical(const DCState& st, int x, int y) {
 
 namespace {
 
+// A display DC back in the default state of a new one, at `origin`.
+DC* AsNewDisplayDC(DC* dc, POINT origin) {
+    dc->origin = origin;
+    dc->st = DefaultState(true);
+    return dc;
+}
+
 // A display DC in its default state: the one parked last, else a new one.
 DC* NewDisplayDC(POINT origin) {
     DC* dc = UnparkDisplayDC();
@@ -63,9 +70,25 @@ DC* NewDisplayDC(POINT origin) {
         dc = FindDC(AddObject(std::move(made)));
         if (!dc) return nullptr;
     }
-    dc->origin = origin;
-    dc->st = DefaultState(true);
-    return dc;
+    return AsNewDisplayDC(dc, origin);
+}
+
+// Deletes a display DC; what the caller left selected in it is misuse.
+// Most DCs go back holding the defaults, which are stock, so those are
+// not looked up.
+void DropDisplayDC(HDC hdc, bool keepClip) {
+    DC* dc = FindDC(hdc);
+    if (!dc || !dc->display) return;
+    const DCState& st = dc->st;
+    const DCState defaults = DefaultState(true);
+    for (auto [h, d] : {std::pair{st.brush, defaults.brush}, std::pair{st.pen, defaults.pen},
+                        std::pair{st.palette, defaults.palette}, std::pair{st.font, defaults.font}}) {
+        if (h && h != d && !IsStockObject(h)) {
+            ReportMisuse(std::string(HandleKindName(KindOf(h))) + " " + HandleText(h) +
+                         " is still selected into window DC " + HandleText(hdc));
+        }
+    }
+    ParkDisplayDC(hdc, keepClip);
 }
 
 void AssignClip(DC& dc, const Rect* clip, std::size_t n) {
@@ -114,17 +137,13 @@ bool IsDisplayDC(HDC hdc) {
     return dc && dc->display;
 }
 
-void DeleteDisplayDC(HDC hdc) {
-    DC* dc = FindDC(hdc);
-    if (!dc || !dc->display) return;
-    const DCState& st = dc->st;
-    for (WORD h : {st.brush, st.pen, st.palette, st.font}) {
-        if (h && !IsStockObject(h)) {
-            ReportMisuse(std::string(HandleKindName(KindOf(h))) + " " + HandleText(h) +
-                         " is still selected into window DC " + HandleText(hdc));
-        }
-    }
-    ParkDisplayDC(hdc);
+void DeleteDisplayDC(HDC hdc) { DropDisplayDC(hdc, false); }
+
+void DeleteDisplayDCKeepingClip(HDC hdc) { DropDisplayDC(hdc, true); }
+
+HDC RemakeDisplayDC(HDC hdc, POINT origin) {
+    DC* dc = UnparkDisplayDCWithClip(hdc);
+    return dc ? AsNewDisplayDC(dc, origin)->handle : 0;
 }
 
 }  // namespace w16::gdi

@@ -157,6 +157,16 @@ bool IsDisplayDC(HDC hdc);
 // their handles for the next display DCs made: while parked, the handle
 // finds nothing (every call on it fails as on any freed handle).
 void DeleteDisplayDC(HDC hdc);
+// The same, keeping the DC's clip with it while it is parked, for a caller
+// that may make the same DC again before anything its clip was worked out
+// from changes (RemakeDisplayDC).
+void DeleteDisplayDCKeepingClip(HDC hdc);
+// Display DC `hdc` made again at `origin`, in the default state of a new
+// DC, with the clip it had when DeleteDisplayDCKeepingClip deleted it:
+// only when it is still the DC parked last, the one CreateDisplayDC would
+// hand out next. 0, and nothing made, otherwise; the caller then makes a
+// display DC as usual. The caller answers for the clip being current.
+HDC RemakeDisplayDC(HDC hdc, POINT origin);
 
 // 0x00RRGGBB from a COLORREF (palette-relative forms take their RGB part).
 std::uint32_t ToPixel(COLORREF color);

@@ -79,6 +79,9 @@ struct Table {
     // By HandleKind; display DCs parked with their handles still taken.
     std::array<SpareList<Object, kSparePerKind>, static_cast<std::size_t>(HandleKind::Menu) + 1> spare;
     SpareList<DC, kParkedDisplayDCs> parked;
+    // The DC parked last when it was parked with its clip (see
+    // ParkDisplayDC), else 0.
+    WORD parkedWithClip = 0;
 };
 
 // Every drawing call looks objects up here, many times a tick: made when
@@ -174,6 +177,7 @@ void ResetGdi() {
     t.objects.Clear();
     t.parked.ForEach([](DC& dc) { FreeHandle(dc.handle); });
     t.parked.Clear();
+    t.parkedWithClip = 0;
     for (auto& kept : t.spare) kept.Clear();
     t.dcs.clear();
     std::fill(t.byHandle.begin(), t.byHandle.end(), nullptr);
@@ -299,6 +303,7 @@ DC* UnparkDisplayDC() {
     Table& t = ObjectTable();
     std::unique_ptr<DC> dc = t.parked.Take();
     if (!dc) return nullptr;
+    t.parkedWithClip = 0;
     const WORD h = dc->handle;
     DC* back = static_cast<DC*>(t.objects.Add(std::move(dc)));
     t.byHandle[h] = back;
@@ -306,7 +311,12 @@ DC* UnparkDisplayDC() {
     return back;
 }
 
-void ParkDisplayDC(WORD h) {
+DC* UnparkDisplayDCWithClip(WORD h) {
+    if (h == 0 || ObjectTable().parkedWithClip != h) return nullptr;
+    return UnparkDisplayDC();
+}
+
+void ParkDisplayDC(WORD h, bool keepClip) {
     Table& t = ObjectTable();
     if (t.parked.Full()) {
         RemoveObject(h);
@@ -314,10 +324,17 @@ void ParkDisplayDC(WORD h) {
     }
     std::unique_ptr<Object> obj = Unlist(h);
     if (!obj) return;
-    Renew(*obj);
     auto dc = std::unique_ptr<DC>(static_cast<DC*>(obj.release()));
+    // A kept clip is room the leak checker cannot see while the DC is
+    // poisoned, so there it goes with the rest.
+    keepClip = keepClip && !kKeptArePoisoned;
+    std::vector<RECT> clip;
+    if (keepClip) clip.swap(dc->clip);
+    Renew(*dc);
+    if (keepClip) clip.swap(dc->clip);
     dc->display = true;
     t.parked.Put(std::move(dc), sizeof(DC));
+    t.parkedWithClip = keepClip ? h : 0;
 }
 
 Object* FindObject(WORD h) { return ObjectTable().byHandle[h]; }

@@ -132,8 +132,12 @@ std::unique_ptr<T> NewObject() {
 // next display DC made is the one parked last, handle and all, in the
 // state of a new display DC. Null when none is parked.
 DC* UnparkDisplayDC();
-// Deletes display DC `h`, parking it when there is room.
-void ParkDisplayDC(WORD h);
+// The same, only when the DC parked last is `h` and was parked with its
+// clip: then it comes back with that clip. Null otherwise.
+DC* UnparkDisplayDCWithClip(WORD h);
+// Deletes display DC `h`, parking it when there is room; with `keepClip`
+// its clip stays with it for UnparkDisplayDCWithClip.
+void ParkDisplayDC(WORD h, bool keepClip);
 
 Object* FindObject(WORD h);  // any GDI object, else null
 DC* FindDC(HDC h);

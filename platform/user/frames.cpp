@@ -241,6 +241,7 @@ void DrawNonClient(Window* w, const Region& screenClip, int activeState) {
 }
 
 void SaveBitsUnder(Window* w) {
+    ShownAreasChanged();
     w->savedBits.reset();
     if (!gdi::HaveScreen()) return;
     gdi::Surface& s = gdi::Screen();

@@ -15,19 +15,37 @@ namespace w16::user {
 
 namespace {
 
-enum class DcKind { Window, Screen, Paint };
+enum class DcKind { Window, Screen, Paint, Erase };
 
 struct DcEntry {
     HDC hdc = 0;
     HWND hwnd = 0;
     DcKind kind = DcKind::Window;
     Region paint;  // screen coordinates, for paint DCs
+    // Window and paint DCs: the ShownAreasSerial their clip was worked
+    // out at, their origin, and whether they have covered parts.
+    std::uint64_t shown = 0;
+    POINT origin{0, 0};
+    bool hidden = false;
 };
 
-std::vector<DcEntry>& Dcs() {
-    static std::vector<DcEntry> list;
-    return list;
-}
+// Every tick takes a DC and gives it back: no guard to test.
+std::vector<DcEntry> g_dcs;
+
+std::vector<DcEntry>& Dcs() { return g_dcs; }
+
+// The window DC released last, while it may come back as it was: GDI
+// keeps its clip while it is parked, and GetDC of the same window before
+// anything that clip was worked out from changes takes it back without
+// working the clip out again. A DC with covered parts is not kept so
+// (they hold other windows' saved bits).
+struct KeptDC {
+    HDC hdc = 0;
+    HWND hwnd = 0;
+    POINT origin{0, 0};
+    std::uint64_t shown = 0;
+};
+KeptDC g_kept;
 
 // Long update regions are kept as their bounding box.
 constexpr std::size_t kMaxUpdateRects = 32;
@@ -121,12 +139,27 @@ const Region& DCClip(const Window* w, const Region* paint) {
     return clip;
 }
 
+// Gives a window or paint DC the covered parts of its window; whether
+// there are any.
+bool SetHidden(HDC hdc, const Window* w, const Region* paint) {
+    std::vector<gdi::HiddenPart> parts = HiddenParts(w, paint);
+    const bool any = !parts.empty();
+    gdi::SetDisplayDCHidden(hdc, std::move(parts));
+    return any;
+}
+
 // A DC of a window's client area: what shows of it on the screen, and the
-// covered parts in the bits that keep them.
-HDC WindowDC(const Window* w, const Region* paint) {
+// covered parts in the bits that keep them; listed as `kind` unless it is
+// an erasing DC (Erase), which is not listed.
+HDC WindowDC(const Window* w, const Region* paint, DcKind kind) {
+    const std::uint64_t shown = ShownAreasSerial();
+    const POINT origin = ClientOrigin(w);
     const auto& clip = DCClip(w, paint).Rects();
-    HDC hdc = gdi::CreateDisplayDC(ClientOrigin(w), clip.data(), clip.size());
-    if (hdc) gdi::SetDisplayDCHidden(hdc, HiddenParts(w, paint));
+    HDC hdc = gdi::CreateDisplayDC(origin, clip.data(), clip.size());
+    if (!hdc) return 0;
+    const bool hidden = SetHidden(hdc, w, paint);
+    if (kind != DcKind::Erase)
+        Dcs().push_back({hdc, w->hwnd, kind, paint ? *paint : Region(), shown, origin, hidden});
     return hdc;
 }
 
@@ -153,7 +186,7 @@ void EraseNow(HWND hwnd) {
     Rect c = ClientRectScreen(w);
     Region area = w->update;
     area.Offset(c.left, c.top);
-    HDC hdc = WindowDC(w, &area);
+    HDC hdc = WindowDC(w, &area, DcKind::Erase);
     if (!hdc) return;
     LRESULT r = Send(hwnd, WM_ERASEBKGND, hdc, 0);
     if ((w = Find(hwnd)) && r) w->eraseNeeded = false;
@@ -179,6 +212,8 @@ Window* FindPaintWindow(HWND filter) {
 }
 
 void UpdateDCClips() {
+    ShownAreasChanged();
+    const std::uint64_t shown = ShownAreasSerial();
     for (DcEntry& e : Dcs()) {
         if (e.kind == DcKind::Screen) continue;
         Window* w = Find(e.hwnd);
@@ -189,8 +224,10 @@ void UpdateDCClips() {
         }
         const Region* paint = e.kind == DcKind::Paint ? &e.paint : nullptr;
         const auto& clip = DCClip(w, paint).Rects();
-        gdi::SetDisplayDCClip(e.hdc, ClientOrigin(w), clip.data(), clip.size());
-        gdi::SetDisplayDCHidden(e.hdc, HiddenParts(w, paint));
+        e.shown = shown;
+        e.origin = ClientOrigin(w);
+        gdi::SetDisplayDCClip(e.hdc, e.origin, clip.data(), clip.size());
+        e.hidden = SetHidden(e.hdc, w, paint);
     }
 }
 
@@ -207,6 +244,7 @@ void ForgetWindowDCs(HWND hwnd) {
 void ResetDCs() {
     for (DcEntry& e : Dcs()) gdi::DeleteDisplayDC(e.hdc);
     Dcs().clear();
+    g_kept = {};
 }
 
 }  // namespace w16::user
@@ -258,14 +296,13 @@ HDC WINAPI BeginPaint(HWND hwnd, PAINTSTRUCT FAR* lpps) {
     Rect c = ClientRectScreen(w);
     Region area = w->update;
     area.Offset(c.left, c.top);
-    HDC hdc = WindowDC(w, &area);
+    HDC hdc = WindowDC(w, &area, DcKind::Paint);
     if (!hdc) return 0;
     Rect bounds = w->update.Bounds().Intersect({0, 0, c.Width(), c.Height()});
     bool erase = w->eraseNeeded;
     w->update.Clear();
     w->eraseNeeded = false;
     w->paintCount++;
-    Dcs().push_back({hdc, hwnd, DcKind::Paint, area});
     *lpps = PAINTSTRUCT{};
     lpps->hdc = hdc;
     lpps->rcPaint = bounds.ToRECT();
@@ -306,11 +343,15 @@ HDC WINAPI GetDC(HWND hwnd) {
         if (hdc) Dcs().push_back({hdc, 0, DcKind::Screen, {}});
         return hdc;
     }
+    if (hwnd == g_kept.hwnd && g_kept.shown == ShownAreasSerial() &&
+        (hdc = gdi::RemakeDisplayDC(g_kept.hdc, g_kept.origin))) {
+        Dcs().push_back({hdc, hwnd, DcKind::Window, {}, g_kept.shown, g_kept.origin, false});
+        g_kept = {};
+        return hdc;
+    }
     Window* w = Find(hwnd);
     if (!w) return 0;
-    hdc = WindowDC(w, nullptr);
-    if (hdc) Dcs().push_back({hdc, hwnd, DcKind::Window, {}});
-    return hdc;
+    return WindowDC(w, nullptr, DcKind::Window);
 }
 
 INT16 WINAPI ReleaseDC(HWND /*hwnd*/, HDC hdc) {
@@ -318,7 +359,12 @@ INT16 WINAPI ReleaseDC(HWND /*hwnd*/, HDC hdc) {
     auto it = std::find_if(list.begin(), list.end(),
                            [&](const DcEntry& e) { return e.hdc == hdc && e.kind != DcKind::Paint; });
     if (it == list.end()) return 0;
-    gdi::DeleteDisplayDC(hdc);
+    if (it->kind == DcKind::Window && !it->hidden) {
+        g_kept = {hdc, it->hwnd, it->origin, it->shown};
+        gdi::DeleteDisplayDCKeepingClip(hdc);
+    } else {
+        gdi::DeleteDisplayDC(hdc);
+    }
     list.erase(it);
     NotifyScreenChanged();
     return 1;

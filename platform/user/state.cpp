@@ -27,7 +27,15 @@ Registry& WindowRegistry() {
     return r;
 }
 
+// Counts the changes that may move what shows of a window (see
+// ShownAreasChanged).
+std::uint64_t g_shownAreas = 1;
+
 }  // namespace
+
+void ShownAreasChanged() { ++g_shownAreas; }
+
+std::uint64_t ShownAreasSerial() { return g_shownAreas; }
 
 void ListWindows(std::vector<LiveResource>& out) {
     for (Window* w : AllWindows()) {
@@ -46,6 +54,7 @@ Window* NewWindowObject() {
     if (!h) return nullptr;
     w->hwnd = h;
     w->serial = WindowRegistry().serial++;
+    ShownAreasChanged();
     Window* raw = w.get();
     WindowRegistry().all.emplace(h, std::move(w));
     return raw;
@@ -55,6 +64,7 @@ void FreeWindowObject(HWND hwnd) {
     auto it = WindowRegistry().all.find(hwnd);
     if (it == WindowRegistry().all.end()) return;
     FreeHandle(hwnd);
+    ShownAreasChanged();
     if (it->second.get() == WindowRegistry().desktop) WindowRegistry().desktop = nullptr;
     WindowRegistry().all.erase(it);
 }
@@ -62,6 +72,7 @@ void FreeWindowObject(HWND hwnd) {
 Window* MakeDesktop(int width, int height) {
     WindowRegistry().width = std::max(1, width);
     WindowRegistry().height = std::max(1, height);
+    ShownAreasChanged();
     Window* d = NewWindowObject();
     if (!d) return nullptr;
     WNDCLASS wc{};
@@ -81,6 +92,7 @@ void ClearWindows() {
     for (auto& [h, w] : WindowRegistry().all) FreeHandle(h);
     WindowRegistry().all.clear();
     WindowRegistry().desktop = nullptr;
+    ShownAreasChanged();
 }
 
 Window* Find(HWND hwnd) {

@@ -52,6 +52,7 @@ sys::WindowInfo Info(const Window* w) {
 }  // namespace
 
 void TopLevelChanged(const Window* w) {
+    ShownAreasChanged();
     if (!w || IsTopLevel(w)) ++TopLevelCount();
 }
 

@@ -142,6 +142,14 @@ void InsertInZOrder(Window* w);
 bool InTopmostBand(const Window* w);
 void RemoveFromParent(Window* w);
 
+// Something that what shows of a window is worked out from may have
+// changed: a window's place, size, styles, visibility, place among its
+// siblings, parent, the windows there are, the saved bits, or the screen.
+// Every such change calls this; a clip worked out at one serial holds for
+// as long as the serial stays the same.
+void ShownAreasChanged();
+std::uint64_t ShownAreasSerial();
+
 // A top-level window (or, with null, the active window) changed in a way a
 // host that mirrors top-level windows must follow.
 void TopLevelChanged(const Window* w);

@@ -126,8 +126,12 @@ LONG WINAPI SetWindowLong(HWND hwnd, INT16 nOffset, LONG nVal) {
     case GWL_STYLE:
         // Visibility changes through ShowWindow only.
         w->style = (static_cast<DWORD>(nVal) & ~WS_VISIBLE) | (w->style & WS_VISIBLE);
+        ShownAreasChanged();
         break;
-    case GWL_EXSTYLE: w->exStyle = static_cast<DWORD>(nVal); break;
+    case GWL_EXSTYLE:
+        w->exStyle = static_cast<DWORD>(nVal);
+        ShownAreasChanged();
+        break;
     case GWL_WNDPROC: {
         WNDPROC p = ProcFromToken(nVal);
         if (!p) return 0;

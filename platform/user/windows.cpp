@@ -66,6 +66,7 @@ bool InTopmostBand(const Window* w) {
 }
 
 void InsertInZOrder(Window* w) {
+    ShownAreasChanged();
     auto& list = w->parent->children;
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
     auto at = list.begin();
@@ -77,6 +78,7 @@ void InsertInZOrder(Window* w) {
 
 void RemoveFromParent(Window* w) {
     if (!w->parent) return;
+    ShownAreasChanged();
     auto& list = w->parent->children;
     list.erase(std::remove(list.begin(), list.end(), w), list.end());
     w->parent = nullptr;

@@ -124,6 +124,78 @@ TEST_F(UserTest, AReleasedDCFindsNothingUntilGetDCHandsItOutAgain) {
     EXPECT_EQ(session->Pixel(10, 10), leftBefore);
 }
 
+// GetDC of the window a DC was just released for takes that DC back, clip
+// and all, when nothing has moved. Whatever changed in between, the second
+// DC draws where the window shows then, and starts in the default state
+// whatever the first left.
+TEST_F(UserTest, ASecondGetDCDrawsWhereTheWindowShowsAfterWhatChangedBetween) {
+    struct Case {
+        const char* what;
+        std::function<void(HWND self, HWND above)> change;
+        std::vector<POINT> drawn, notDrawn;  // on the screen
+        // The window above keeps the bits under it, which the second DC
+        // draws into; they show once it goes.
+        bool savesBits = false;
+    };
+    // `self` lies at (0, 0) to (60, 60); `above` covers its right third.
+    const Case cases[] = {
+        {"nothing", [](HWND, HWND) {}, {{10, 10}, {39, 59}}, {{40, 10}}},
+        {"nothing, under saved bits", [](HWND, HWND) {}, {{10, 10}}, {{40, 10}}, true},
+        {"moved", [](HWND self, HWND) { MoveWindow(self, 150, 100, 60, 60, TRUE); }, {{160, 110}}, {{10, 10}}},
+        {"hidden", [](HWND self, HWND) { ShowWindow(self, SW_HIDE); }, {}, {{10, 10}}},
+        {"the window above moved", [](HWND, HWND above) { MoveWindow(above, 200, 150, 60, 60, TRUE); },
+         {{50, 10}}, {}},
+        {"the window above went", [](HWND, HWND above) { DestroyWindow(above); }, {{50, 10}}, {}},
+        {"raised", [](HWND self, HWND) { SetActiveWindow(self); }, {{50, 10}}, {}},
+        {"covered anew", [](HWND, HWND) { Popup("Saver", 0, 0, 20, 20); }, {{30, 30}}, {{10, 10}}},
+        {"given a caption", [](HWND self, HWND) {
+             SetWindowLong(self, GWL_STYLE, GetWindowLong(self, GWL_STYLE) | WS_CAPTION);
+         }, {{10, 30}}, {{10, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        HWND self = 0, above = 0;
+        Start([&](HINSTANCE) {
+            self = Popup("Test", 0, 0, 60, 60);
+            above = Popup(c.savesBits ? "Saver" : "Test", 40, 0, 60, 60);
+        });
+        // All in one go, as a tick does it: no painting in between.
+        session->Call([&] {
+            const auto pixel = [](POINT p) { return w16::gdi::Screen().Row(p.y)[p.x]; };
+            HDC first = GetDC(self);
+            SetViewportOrg(first, 5, 5);
+            SetBkColor(first, RGB(1, 2, 3));
+            SetMapMode(first, MM_ANISOTROPIC);
+            SaveDC(first);
+            SelectObject(first, GetStockObject(BLACK_BRUSH));
+            ReleaseDC(self, first);
+            c.change(self, above);
+            std::vector<std::uint32_t> before;
+            for (POINT p : c.notDrawn) before.push_back(pixel(p));
+            HDC second = GetDC(self);
+            if (std::string(c.what) == "nothing") {
+                EXPECT_EQ(second, first);
+            }
+            EXPECT_EQ(GetBkColor(second), RGB(255, 255, 255));
+            EXPECT_EQ(GetMapMode(second), MM_TEXT);
+            EXPECT_FALSE(RestoreDC(second, -1)) << "no saved level is left";
+            RECT rc{0, 0, 60, 60};
+            FillRect(second, &rc, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+            EXPECT_EQ(SelectObject(second, GetStockObject(WHITE_BRUSH)), GetStockObject(WHITE_BRUSH));
+            ReleaseDC(self, second);
+            for (POINT p : c.drawn) EXPECT_EQ(pixel(p), 0x808080u) << p.x << "," << p.y;
+            for (std::size_t i = 0; i < c.notDrawn.size(); ++i)
+                EXPECT_EQ(pixel(c.notDrawn[i]), before[i]) << c.notDrawn[i].x << "," << c.notDrawn[i].y;
+        });
+        if (c.savesBits) {
+            session->Call([&] { DestroyWindow(above); });
+            EXPECT_EQ(session->Pixel(50, 10), 0x808080u) << "drawn into the bits the window above kept";
+        }
+        TearDown();
+    }
+}
+
 TEST_F(UserTest, EraseUsesTheClassBrushAndPaintValidates) {
     HWND white = 0, window = 0, silent = 0;
     g_handler = [&](HWND h, UINT msg, WPARAM, LPARAM, LRESULT& r) {
