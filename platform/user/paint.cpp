@@ -50,8 +50,15 @@ KeptDC g_kept;
 // Long update regions are kept as their bounding box.
 constexpr std::size_t kMaxUpdateRects = 32;
 
+// The ShownAreasSerial at which a look for a window to paint last found
+// none, and none has had anything to paint added since: until what shows
+// changes (a window shown may have been waiting to paint), there is none.
+// The task asks every time it waits.
+std::uint64_t g_noPaintAt = 0;
+
 void AddUpdate(Window* w, Region r, bool erase) {
     if (r.Empty()) return;
+    g_noPaintAt = 0;
     w->update.Add(r);
     if (w->update.Rects().size() > kMaxUpdateRects) w->update = Region(w->update.Bounds());
     if (erase) w->eraseNeeded = true;
@@ -206,9 +213,13 @@ void SendPaint(HWND hwnd) {
 }
 
 Window* FindPaintWindow(HWND filter) {
-    return FirstInPaintersOrder([filter](const Window* w) {
+    const std::uint64_t shown = ShownAreasSerial();
+    if (g_noPaintAt == shown) return nullptr;
+    Window* found = FirstInPaintersOrder([filter](const Window* w) {
         return (!filter || w->hwnd == filter) && !w->update.Empty() && IsVisibleTree(w);
     });
+    if (!found && !filter) g_noPaintAt = shown;
+    return found;
 }
 
 void UpdateDCClips() {
@@ -245,6 +256,7 @@ void ResetDCs() {
     for (DcEntry& e : Dcs()) gdi::DeleteDisplayDC(e.hdc);
     Dcs().clear();
     g_kept = {};
+    g_noPaintAt = 0;
 }
 
 }  // namespace w16::user
