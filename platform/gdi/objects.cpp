@@ -64,7 +64,10 @@ std::size_t Renew(Object& obj) {
     }
 }
 
-struct Table {
+// The fields that GetDC, ReleaseDC and every lookup touch come first and
+// together: a tick starts after a sleep, and each further line of the
+// table it touches is one more to fetch.
+struct alignas(64) Table {
     // What is live, in no order (each object knows its place), and the DCs
     // among them: the checks of what is selected where look at DCs only, so
     // a select or a delete touches a few DCs rather than every object.
@@ -73,15 +76,15 @@ struct Table {
     // Every drawing call looks up its DC and what is selected; a plain
     // array by handle keeps that cheap.
     std::vector<Object*> byHandle = std::vector<Object*>(0x10000, nullptr);
+    // Display DCs parked with their handles still taken, and the one parked
+    // last when it was parked with its clip (see ParkDisplayDC), else 0.
+    SpareList<DC, kParkedDisplayDCs> parked;
+    WORD parkedWithClip = 0;
     WORD stock[DEFAULT_PALETTE + 3] = {};
     WORD defaultBitmap = 0;
     bool stockMade = false;
-    // By HandleKind; display DCs parked with their handles still taken.
+    // By HandleKind.
     std::array<SpareList<Object, kSparePerKind>, static_cast<std::size_t>(HandleKind::Menu) + 1> spare;
-    SpareList<DC, kParkedDisplayDCs> parked;
-    // The DC parked last when it was parked with its clip (see
-    // ParkDisplayDC), else 0.
-    WORD parkedWithClip = 0;
 };
 
 // Every drawing call looks objects up here, many times a tick: made when
