@@ -14,14 +14,44 @@ constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 // makes and deletes a work surface of about the same size every tick, and
 // taking the last one's store saves zeroing it (it is blank instead, and is
 // mostly overwritten whole by its first blit). Few and small, so that what
-// is kept never counts beside the screen; a larger store is freed.
+// is kept never counts beside the screen.
 constexpr std::size_t kKeptStores = 8;
 constexpr std::size_t kKeptPixels = 128 * 1024;  // 512 KB in all
+
+// A store of 2 MB and more is the work surface of a move that spans the
+// screen (a crawler coming back at the other edge), made a few times a
+// minute. One of them, the largest freed, is kept with its pages in
+// memory, so that the next such move neither maps nor faults in 4-9 MB
+// afresh. A request it cannot hold frees it before a new store is made:
+// the peak stays that of the surfaces alive at once.
+constexpr std::size_t kLargePixels = (std::size_t(2) << 20) / sizeof(std::uint32_t);
 
 struct KeptStores {
     std::vector<PixelVector> stores;
     std::size_t pixels = 0;  // their capacities together
+    PixelVector large;
 };
+
+// The smallest of the small kept stores that holds n pixels, moved into s.
+bool TakeSmallStore(KeptStores& k, Surface& s, std::size_t n) {
+    auto best = k.stores.end();
+    for (auto it = k.stores.begin(); it != k.stores.end(); ++it)
+        if (it->capacity() >= n && (best == k.stores.end() || it->capacity() < best->capacity())) best = it;
+    if (best == k.stores.end()) return false;
+    k.pixels -= best->capacity();
+    s.px = std::move(*best);
+    *best = std::move(k.stores.back());
+    k.stores.pop_back();
+    return true;
+}
+
+// The large kept store when it holds n pixels; otherwise it is freed.
+bool TakeLargeStore(KeptStores& k, Surface& s, std::size_t n) {
+    const bool fits = k.large.capacity() >= n;
+    if (fits) s.px.swap(k.large);
+    else k.large = PixelVector();  // (`= {}` would empty it and keep its room)
+    return fits;
+}
 
 KeptStores& Kept() {
     static KeptStores k;
@@ -81,21 +111,12 @@ PixelRef PixelAt(HDC hdc, int lx, int ly) {
 
 void MakePixels(Surface& s, std::size_t n) {
     KeptStores& k = Kept();
-    // The smallest kept store that holds n pixels without growing.
-    auto best = k.stores.end();
-    for (auto it = k.stores.begin(); it != k.stores.end(); ++it)
-        if (it->capacity() >= n && (best == k.stores.end() || it->capacity() < best->capacity())) best = it;
-    if (best == k.stores.end()) {
-        s.px.assign(n, 0);
-        s.blank = false;
-        return;
-    }
-    k.pixels -= best->capacity();
-    s.px = std::move(*best);
-    *best = std::move(k.stores.back());
-    k.stores.pop_back();
-    s.px.resize(n);  // within its capacity: what it held is not zeroed
-    s.blank = true;
+    const bool kept = n >= kLargePixels ? TakeLargeStore(k, s, n) : TakeSmallStore(k, s, n);
+    // Within a kept store's capacity, or new room: neither is zeroed here.
+    s.px.resize(n);
+    // A kept store holds old pixels; new room from the kernel reads as
+    // zeros already, room from the heap may not.
+    s.blank = kept || !NewPixelRoomIsZero(n * sizeof(std::uint32_t));
 }
 
 void WriteZeros(Surface& s) {
@@ -104,9 +125,26 @@ void WriteZeros(Surface& s) {
     s.blank = false;
 }
 
+void WriteZerosOutside(Surface& s, const Rect& r) {
+    if (!s.blank) return;
+    const auto w = static_cast<std::size_t>(s.width);
+    FillPixels(s.px.data(), 0, static_cast<std::size_t>(r.top) * w);
+    FillPixels(s.Row(r.bottom), 0, static_cast<std::size_t>(s.height - r.bottom) * w);
+    for (int y = r.top; y < r.bottom; ++y) {
+        FillPixels(s.Row(y), 0, static_cast<std::size_t>(r.left));
+        FillPixels(s.Row(y) + r.right, 0, static_cast<std::size_t>(s.width - r.right));
+    }
+    s.blank = false;
+}
+
 void KeepPixels(Surface& s) {
     KeptStores& k = Kept();
     const std::size_t cap = s.px.capacity();
+    if (cap >= kLargePixels) {
+        // The larger of the two stays; the other goes with its surface.
+        if (cap > k.large.capacity()) k.large.swap(s.px);
+        return;
+    }
     if (cap == 0 || k.stores.size() >= kKeptStores || k.pixels + cap > kKeptPixels) return;
     k.pixels += cap;
     k.stores.push_back(std::move(s.px));
@@ -116,6 +154,7 @@ void KeepPixels(Surface& s) {
 void ForgetKeptPixels() {
     Kept().stores.clear();
     Kept().pixels = 0;
+    Kept().large = PixelVector();
 }
 
 }  // namespace w16::gdi

@@ -353,11 +353,10 @@ BOOL BlitLayer(DC& dc, BlitRect d, RowSource* src, BlitRect s, DWORD rop, COLORR
     j.masks = MakeRopMasks(j.rop3, pattern, j.surf->bitsPerPixel == 1 ? 1u : 0xFFFFFFu);
     const Rect drawn{j.bx + i0, j.by + j0, j.bx + i1, j.by + j1};
     if (j.surf->blank) {
-        // A new bitmap written whole by an operation that does not read it
-        // needs no zeros first.
-        const bool whole = !t.clip && !RopUsesDest(j.rop3) && drawn == Rect{0, 0, j.surf->width, j.surf->height};
-        if (whole)
-            j.surf->blank = false;
+        // A new bitmap needs zeros only where an operation that does not
+        // read it leaves it unwritten (a grab beyond the screen's edge).
+        if (!t.clip && !RopUsesDest(j.rop3))
+            WriteZerosOutside(*j.surf, drawn);
         else
             WriteZeros(*j.surf);
     }

@@ -160,11 +160,17 @@ struct BrushColor {
 BrushColor ResolveBrush(HBRUSH h);
 
 // --- the pixels of bitmaps
+// Whether room of `bytes` fresh from AllocatePixelRoom reads as zeros (it
+// does when the kernel has just mapped it).
+bool NewPixelRoomIsZero(std::size_t bytes);
 // A new bitmap's n 32-bit pixels: the store of a deleted bitmap when one of
-// the few kept fits (then the surface is blank), else n zeros.
+// those kept fits, else new room; blank unless they already read as zeros.
 void MakePixels(Surface& s, std::size_t n);
 // The zeros that a blank surface owes; nothing for any other.
 void WriteZeros(Surface& s);
+// The same outside `r` (within the surface), which the caller writes whole
+// without reading it.
+void WriteZerosOutside(Surface& s, const Rect& r);
 // A deleted bitmap's 32-bit pixels, kept for a new bitmap when there is room.
 void KeepPixels(Surface& s);
 void ForgetKeptPixels();

@@ -133,6 +133,8 @@ void* AllocatePixelRoom(std::size_t bytes) {
     return p;
 }
 
+bool NewPixelRoomIsZero(std::size_t bytes) { return FromKernel(bytes); }
+
 void FreePixelRoom(void* p, std::size_t bytes) noexcept {
     if (!FromKernel(bytes)) {
         ::operator delete(p);

@@ -4,7 +4,9 @@
 #include "kernel/sanitizer.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace gditest;
@@ -54,60 +56,80 @@ TEST_F(GdiObjects, NewMemoryDCHoldsOneMonochromePixelAndCompatibleBitmapsFollowT
 }
 
 // A new bitmap's pixels are all black whatever it is first used for, also
-// when the store it is made in last held a deleted bitmap's pixels.
+// when the store it is made in last held a deleted bitmap's pixels: a small
+// store, and a large one (2 MB and more) kept on its own.
 TEST_F(GdiObjects, ANewBitmapIsBlackWhateverItsFirstUse) {
-    constexpr int kW = 8, kH = 6;
-    const COLORREF kWhite = RGB(255, 255, 255), kGrey = RGB(128, 128, 128), kRed = RGB(255, 0, 0);
-    MemDC white(kW, kH, 32), grey(kW, kH, 32), corner(4, 3, 32), probe(kW, kH, 32);
-    PatBlt(white.hdc, 0, 0, kW, kH, WHITENESS);
-    grey.Fill(kGrey);
-    PatBlt(corner.hdc, 0, 0, 4, 3, WHITENESS);
-    struct Case {
-        const char* use;
-        std::function<void(HDC)> first;
-        std::function<COLORREF(int, int)> expect;
+    struct Size {
+        int w, h;
     };
-    auto black = [](int, int) { return RGB(0, 0, 0); };
-    const std::vector<Case> cases = {
-        {"read", [](HDC) {}, black},
-        {"a copy onto all of it", [&](HDC h) { BitBlt(h, 0, 0, kW, kH, white.hdc, 0, 0, SRCCOPY); },
-         [&](int, int) { return kWhite; }},
-        {"a copy onto part of it", [&](HDC h) { BitBlt(h, 1, 1, kW - 2, kH - 2, white.hdc, 0, 0, SRCCOPY); },
-         [&](int x, int y) { return x >= 1 && x < kW - 1 && y >= 1 && y < kH - 1 ? kWhite : 0; }},
-        {"a copy of all of it from a smaller source",
-         [&](HDC h) { BitBlt(h, 0, 0, kW, kH, corner.hdc, 0, 0, SRCCOPY); },
-         [&](int x, int y) { return x < 4 && y < 3 ? kWhite : 0; }},
-        {"an inversion of all of it", [](HDC h) { PatBlt(h, 0, 0, kW, kH, DSTINVERT); },
-         [&](int, int) { return kWhite; }},
-        {"an OR onto all of it", [&](HDC h) { BitBlt(h, 0, 0, kW, kH, grey.hdc, 0, 0, SRCPAINT); },
-         [&](int, int) { return kGrey; }},
-        {"one pixel set", [&](HDC h) { SetPixel(h, 2, 3, kRed); },
-         [&](int x, int y) { return x == 2 && y == 3 ? kRed : 0; }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.use);
-        // The store a deleted bitmap leaves holds its pixels.
-        HBITMAP old = CreateCompatibleBitmap(white.hdc, kW, kH);
-        HDC dc = CreateCompatibleDC(0);
-        HGDIOBJ def = SelectObject(dc, old);
-        BitBlt(dc, 0, 0, kW, kH, grey.hdc, 0, 0, SRCCOPY);
-        SelectObject(dc, def);
-        DeleteObject(old);
+    for (const Size size : {Size{8, 6}, Size{1030, 520}}) {
+        const int kW = size.w, kH = size.h;
+        SCOPED_TRACE(kW);
+        const COLORREF kWhite = RGB(255, 255, 255), kGrey = RGB(128, 128, 128), kRed = RGB(255, 0, 0);
+        MemDC white(kW, kH, 32), grey(kW, kH, 32), corner(4, 3, 32), probe(kW, kH, 32);
+        PatBlt(white.hdc, 0, 0, kW, kH, WHITENESS);
+        SelectObject(grey.hdc, CreateSolidBrush(kGrey));
+        PatBlt(grey.hdc, 0, 0, kW, kH, PATCOPY);
+        DeleteObject(SelectObject(grey.hdc, GetStockObject(WHITE_BRUSH)));
+        PatBlt(corner.hdc, 0, 0, 4, 3, WHITENESS);
+        struct Case {
+            const char* use;
+            std::function<void(HDC)> first;
+            std::function<COLORREF(int, int)> expect;
+        };
+        auto black = [](int, int) { return RGB(0, 0, 0); };
+        const std::vector<Case> cases = {
+            {"read", [](HDC) {}, black},
+            {"a copy onto all of it", [&](HDC h) { BitBlt(h, 0, 0, kW, kH, white.hdc, 0, 0, SRCCOPY); },
+             [&](int, int) { return kWhite; }},
+            {"a copy onto part of it", [&](HDC h) { BitBlt(h, 1, 1, kW - 2, kH - 2, white.hdc, 0, 0, SRCCOPY); },
+             [&](int x, int y) { return x >= 1 && x < kW - 1 && y >= 1 && y < kH - 1 ? kWhite : 0; }},
+            {"a copy of all of it from a smaller source",
+             [&](HDC h) { BitBlt(h, 0, 0, kW, kH, corner.hdc, 0, 0, SRCCOPY); },
+             [&](int x, int y) { return x < 4 && y < 3 ? kWhite : 0; }},
+            {"a copy of all of it from before a smaller source's corner",
+             [&](HDC h) { BitBlt(h, 0, 0, kW, kH, corner.hdc, -2, -1, SRCCOPY); },
+             [&](int x, int y) { return x >= 2 && x < 6 && y >= 1 && y < 4 ? kWhite : 0; }},
+            {"an inversion of all of it", [&](HDC h) { PatBlt(h, 0, 0, kW, kH, DSTINVERT); },
+             [&](int, int) { return kWhite; }},
+            {"an OR onto all of it", [&](HDC h) { BitBlt(h, 0, 0, kW, kH, grey.hdc, 0, 0, SRCPAINT); },
+             [&](int, int) { return kGrey; }},
+            {"one pixel set", [&](HDC h) { SetPixel(h, 2, 3, kRed); },
+             [&](int x, int y) { return x == 2 && y == 3 ? kRed : 0; }},
+        };
+        // Every pixel of a small bitmap; of a large one every pixel of the
+        // rows and columns near its edges and the cases' corners, and of
+        // every 97th row and column.
+        auto looked = [&](int x, int y) {
+            auto near = [](int v, int n) { return v < 8 || v >= n - 8 || v % 97 == 0; };
+            return near(x, kW) || near(y, kH);
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.use);
+            // The store a deleted bitmap leaves holds its pixels.
+            HBITMAP old = CreateCompatibleBitmap(white.hdc, kW, kH);
+            HDC dc = CreateCompatibleDC(0);
+            HGDIOBJ def = SelectObject(dc, old);
+            BitBlt(dc, 0, 0, kW, kH, grey.hdc, 0, 0, SRCCOPY);
+            SelectObject(dc, def);
+            DeleteObject(old);
 
-        HBITMAP fresh = CreateCompatibleBitmap(white.hdc, kW, kH);
-        SelectObject(dc, fresh);
-        c.first(dc);
-        // Read once in place and once as the source of a copy.
-        PatBlt(probe.hdc, 0, 0, kW, kH, DSTINVERT);
-        BitBlt(probe.hdc, 0, 0, kW, kH, dc, 0, 0, SRCCOPY);
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                ASSERT_EQ(GetPixel(dc, static_cast<INT16>(x), static_cast<INT16>(y)), c.expect(x, y)) << x << "," << y;
-                ASSERT_EQ(probe.At(x, y), c.expect(x, y)) << x << "," << y;
-            }
-        SelectObject(dc, def);
-        DeleteObject(fresh);
-        DeleteDC(dc);
+            HBITMAP fresh = CreateCompatibleBitmap(white.hdc, kW, kH);
+            SelectObject(dc, fresh);
+            c.first(dc);
+            // Read once in place and once as the source of a copy.
+            PatBlt(probe.hdc, 0, 0, kW, kH, DSTINVERT);
+            BitBlt(probe.hdc, 0, 0, kW, kH, dc, 0, 0, SRCCOPY);
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    if (!looked(x, y)) continue;
+                    ASSERT_EQ(GetPixel(dc, static_cast<INT16>(x), static_cast<INT16>(y)), c.expect(x, y)) << x << "," << y;
+                    ASSERT_EQ(probe.At(x, y), c.expect(x, y)) << x << "," << y;
+                }
+            SelectObject(dc, def);
+            DeleteObject(fresh);
+            DeleteDC(dc);
+        }
     }
 }
 
@@ -387,6 +409,57 @@ TEST(PixelRoom, BlocksKeepTheirPixelsAcrossSizesAndLargeOnesStartOnALargePage) {
         for (std::size_t i = 0; i < copy.size(); ++i)
             ASSERT_EQ(copy[i], static_cast<std::uint32_t>(i * 2654435761u)) << i;
     }
+}
+
+namespace {
+
+// This process's resident size, exact: the kernel counts it from the page
+// tables when asked.
+long ResidentKb() {
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("Rss:", 0) == 0) return std::stol(line.substr(4));
+    ADD_FAILURE() << "no Rss in /proc/self/smaps_rollup";
+    return 0;
+}
+
+// A 32-bit bitmap written whole, in no DC.
+HBITMAP WrittenBitmap(int w, int h) {
+    HDC dc = CreateCompatibleDC(0);
+    HBITMAP bm = CreateBitmap(static_cast<INT16>(w), static_cast<INT16>(h), 1, 32, nullptr);
+    HGDIOBJ def = SelectObject(dc, bm);
+    PatBlt(dc, 0, 0, w, h, WHITENESS);
+    SelectObject(dc, def);
+    DeleteDC(dc);
+    return bm;
+}
+
+}  // namespace
+
+// The large store a deleted bitmap leaves stays in memory and serves the
+// next large bitmap it holds; one it cannot hold is given back before the
+// bigger bitmap is made, so the two are never in memory together; and a
+// new store straight from the kernel is not written before it is used.
+TEST_F(GdiObjects, ALargeKeptStoreServesTheNextAndGoesBeforeABiggerOne) {
+    if (w16::kAddressSanitizer) GTEST_SKIP() << "large stores come from the sanitizer's heap, which holds what is freed";
+    constexpr long kSlackKb = 2048;  // one large page, whatever else moves
+    DeleteObject(WrittenBitmap(1920, 540));  // 4 MB, kept
+    const long withKept = ResidentKb();
+    HBITMAP bigger = CreateBitmap(1920, 1200, 1, 32, nullptr);  // 9 MB
+    const long withBigger = ResidentKb();
+    EXPECT_LT(withBigger, withKept - kSlackKb) << "the kept 4 MB went, and the new 9 MB are not yet touched";
+
+    HDC dc = CreateCompatibleDC(0);
+    HGDIOBJ def = SelectObject(dc, bigger);
+    PatBlt(dc, 0, 0, 1920, 1200, BLACKNESS);
+    SelectObject(dc, def);
+    DeleteDC(dc);
+    DeleteObject(bigger);  // kept
+    const long keptBigger = ResidentKb();
+    HBITMAP screenSized = WrittenBitmap(1920, 1080);
+    EXPECT_LT(ResidentKb(), keptBigger + kSlackKb) << "the 8 MB bitmap took the kept 9 MB";
+    DeleteObject(screenSized);
 }
 
 // A screen made from a picture shorter than itself is black past the
