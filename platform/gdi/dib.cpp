@@ -79,7 +79,7 @@ public:
     // rows [bandTop, bandBottom).
     DibSource(const DibInfo& info, const std::uint8_t* bits, int firstRow, int bandTop, int bandBottom)
         : info_(info), bits_(bits), firstRow_(firstRow), bandTop_(bandTop), bandBottom_(bandBottom),
-          pairs_(info.bpp == 4 ? &PairsFor(info.lut32) : nullptr) {}
+          colours_(info.bpp == 4 ? &ColourTableFor(info.lut32) : nullptr) {}
 
     int Width() const override { return info_.width; }
     int Height() const override { return bandBottom_; }
@@ -94,18 +94,18 @@ public:
 
     void Fetch32(int sy, const Axis& ax, int i0, int n, std::uint32_t* out) override {
         const std::uint8_t* row = Row(sy);
-        if (pairs_ && ax.identity) {
-            Combine4(row, 0, 1, ax.src0 + i0, n, out, 0, *pairs_, 0xCC, 0);
+        if (colours_ && ax.identity) {
+            Combine4(row, 0, 1, ax.src0 + i0, n, out, 0, *colours_, 0xCC, 0);
             return;
         }
         for (int k = 0; k < n; ++k) out[k] = Pixel32(row, ax.Src(i0 + k));
     }
 
-    bool Combines32(std::uint8_t rop3) const override { return pairs_ && Combines4(rop3); }
+    bool Combines32(std::uint8_t rop3) const override { return colours_ && Combines4(rop3); }
     void Combine32(int sy, int rows, int sx, int n, std::uint32_t* d, std::ptrdiff_t dstride, std::uint8_t rop3,
                    std::uint32_t pattern) override {
         const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(info_.stride) * (info_.bottomUp ? -1 : 1);
-        Combine4(Row(sy), step, rows, sx, n, d, dstride, *pairs_, rop3, pattern);
+        Combine4(Row(sy), step, rows, sx, n, d, dstride, *colours_, rop3, pattern);
     }
 
     void Fetch1(int sy, const Axis& ax, int i0, int n, std::uint8_t* out) override {
@@ -130,7 +130,7 @@ private:
     const DibInfo& info_;
     const std::uint8_t* bits_;
     int firstRow_, bandTop_, bandBottom_;
-    const PairTable* pairs_;  // 4-bit DIBs only
+    const ColourTable* colours_;  // 4-bit DIBs only
     bool haveLut1_ = false;
     std::uint8_t lut1_[256];  // the colours as monochrome, once asked for
 };

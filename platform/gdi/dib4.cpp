@@ -1,4 +1,4 @@
-// dib4.cpp - 4-bit DIB rows through a table of pixel pairs: the table
+// dib4.cpp - 4-bit DIB rows through a table of their colours: the table
 // cache and the decoding loops with the operation folded in.
 #include "gdi/dib4.h"
 #include "kernel/cpu.h"
@@ -16,32 +16,29 @@ namespace {
 constexpr int kTables = 8;
 
 struct TableCache {
-    PairTable tables[kTables];
+    ColourTable tables[kTables];
     int used = 0;
     int next = 0;
 };
 
-void Build(PairTable& t, const std::uint32_t* colours) {
+void Build(ColourTable& t, const std::uint32_t* colours) {
     std::memcpy(t.colour, colours, sizeof t.colour);
     for (int i = 0; i < 16; ++i)
         for (int c = 0; c < 3; ++c) t.channel[c][i] = static_cast<std::uint8_t>(colours[i] >> (8 * c));
-    for (int b = 0; b < 256; ++b) {
-        t.pair[b][0] = colours[b >> 4];
-        t.pair[b][1] = colours[b & 15];
-    }
 }
 
-// Eight pixels at a time. On x86-64 the two pairs of a quad go straight
-// into a register (SSE2); elsewhere a pair is one 64-bit word. Loads and
-// stores of rows go through memcpy, so nothing needs alignment.
+// Eight pixels at a time, each looked up by its nibble. On x86-64 the four
+// pixels of two bytes go into one register (SSE2); elsewhere the two of
+// one byte are one 64-bit word. Loads and stores of rows go through
+// memcpy, so nothing needs alignment.
 #if defined(__SSE2__)
 using Wide = __m128i;
 constexpr int kWide = 4;  // pixels per Wide
 
-inline Wide Pixels(const PairTable& t, const std::uint8_t* p) {
-    const Wide a = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.pair[p[0]]));
-    const Wide b = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(t.pair[p[1]]));
-    return _mm_unpacklo_epi64(a, b);
+inline Wide Pixels(const ColourTable& t, const std::uint8_t* p) {
+    const std::uint32_t* c = t.colour;
+    return _mm_setr_epi32(static_cast<int>(c[p[0] >> 4]), static_cast<int>(c[p[0] & 15]),
+                          static_cast<int>(c[p[1] >> 4]), static_cast<int>(c[p[1] & 15]));
 }
 inline Wide Broadcast(std::uint32_t v) { return _mm_set1_epi32(static_cast<int>(v)); }
 
@@ -82,7 +79,7 @@ __attribute__((target("ssse3"))) inline void Shuffled16(const std::uint8_t* p, s
 
 template <class Op>
 __attribute__((target("ssse3"))) int RunShuffled(const std::uint8_t* p, int k, int n, std::uint32_t* d,
-                                                  const PairTable& t, Op op) {
+                                                  const ColourTable& t, Op op) {
     Wide tab[3];
     std::memcpy(tab, t.channel, sizeof tab);
     for (; k + 16 <= n; k += 16, p += 8) Shuffled16(p, d + k, tab, op);
@@ -125,7 +122,7 @@ __attribute__((target("avx2"))) inline void Shuffled32(const std::uint8_t* p, st
 
 template <class Op>
 __attribute__((target("avx2"))) int RunWideShuffled(const std::uint8_t* p, int k, int n, std::uint32_t* d,
-                                                     const PairTable& t, Op op) {
+                                                     const ColourTable& t, Op op) {
     __m256i tab[3];
     for (int c = 0; c < 3; ++c)
         tab[c] = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(t.channel[c])));
@@ -136,16 +133,14 @@ __attribute__((target("avx2"))) int RunWideShuffled(const std::uint8_t* p, int k
 using Wide = std::uint64_t;
 constexpr int kWide = 2;
 
-inline Wide Pixels(const PairTable& t, const std::uint8_t* p) {
-    Wide w;
-    std::memcpy(&w, t.pair[p[0]], sizeof w);
-    return w;
+inline Wide Pixels(const ColourTable& t, const std::uint8_t* p) {
+    return t.colour[p[0] >> 4] | (static_cast<std::uint64_t>(t.colour[p[0] & 15]) << 32);
 }
 inline Wide Broadcast(std::uint32_t v) { return v | (static_cast<std::uint64_t>(v) << 32); }
 #endif
 
 template <class Op>
-inline void Run(const std::uint8_t* row, int x, int n, std::uint32_t* d, const PairTable& t, Op op) {
+inline void Run(const std::uint8_t* row, int x, int n, std::uint32_t* d, const ColourTable& t, Op op) {
     if (n <= 0) return;
     int k = 0;
     if (x & 1) {
@@ -176,20 +171,20 @@ inline void Run(const std::uint8_t* row, int x, int n, std::uint32_t* d, const P
         std::memcpy(d + k + kWide, &d1, sizeof d1);
     }
     for (; k + 2 <= n; k += 2, ++p) {
-        d[k] = op(d[k], t.pair[*p][0]);
-        d[k + 1] = op(d[k + 1], t.pair[*p][1]);
+        d[k] = op(d[k], t.colour[*p >> 4]);
+        d[k + 1] = op(d[k + 1], t.colour[*p & 15]);
     }
     if (k < n) d[k] = op(d[k], t.colour[*p >> 4]);
 }
 
 }  // namespace
 
-const PairTable& PairsFor(const std::uint32_t* colours) {
+const ColourTable& ColourTableFor(const std::uint32_t* colours) {
     thread_local TableCache cache;
     for (int i = 0; i < cache.used; ++i)
         if (std::memcmp(cache.tables[i].colour, colours, sizeof cache.tables[i].colour) == 0)
             return cache.tables[i];
-    PairTable& t = cache.tables[cache.next];
+    ColourTable& t = cache.tables[cache.next];
     Build(t, colours);
     cache.next = (cache.next + 1) % kTables;
     if (cache.used < kTables) ++cache.used;
@@ -204,7 +199,7 @@ bool Combines4(std::uint8_t rop3) {
 }
 
 void Combine4(const std::uint8_t* row, std::ptrdiff_t sstride, int rows, int x, int n, std::uint32_t* d,
-              std::ptrdiff_t dstride, const PairTable& t, std::uint8_t rop3, std::uint32_t pattern) {
+              std::ptrdiff_t dstride, const ColourTable& t, std::uint8_t rop3, std::uint32_t pattern) {
     auto each = [&](auto op) {
         for (int r = 0; r < rows; ++r) Run(row + r * sstride, x, n, d + r * dstride, t, op);
     };
