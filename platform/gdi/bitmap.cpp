@@ -1,6 +1,7 @@
 // bitmap.cpp - device-dependent bitmaps and single pixels.
 #include "gdi/objects.h"
 
+#include <algorithm>
 #include <new>
 
 namespace w16::gdi {
@@ -32,16 +33,17 @@ struct KeptStores {
     PixelVector large;
 };
 
-// The smallest of the small kept stores that holds n pixels, moved into s.
+// The small kept store left last that holds n pixels, moved into s. Each
+// crawler's move makes and deletes a work surface a few pixels wider or
+// narrower than the last one's: the store the last move has just left has
+// its lines in the cache still, while any other one kept comes from memory
+// after a sleep (about 680 lines of a 1080p tick's 4600).
 bool TakeSmallStore(KeptStores& k, Surface& s, std::size_t n) {
-    auto best = k.stores.end();
-    for (auto it = k.stores.begin(); it != k.stores.end(); ++it)
-        if (it->capacity() >= n && (best == k.stores.end() || it->capacity() < best->capacity())) best = it;
-    if (best == k.stores.end()) return false;
+    auto best = std::find_if(k.stores.rbegin(), k.stores.rend(), [n](const PixelVector& p) { return p.capacity() >= n; });
+    if (best == k.stores.rend()) return false;
     k.pixels -= best->capacity();
     s.px = std::move(*best);
-    *best = std::move(k.stores.back());
-    k.stores.pop_back();
+    k.stores.erase(std::next(best).base());
     return true;
 }
 
