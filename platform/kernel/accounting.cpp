@@ -17,10 +17,13 @@ struct Accounting {
     std::map<std::string, Fault, std::less<>> faults;
 };
 
-Accounting& acc() {
-    static Accounting a;
-    return a;
-}
+// Every call that can be made to fail asks here first, many times a tick:
+// made when the library loads, so that the common answer (nothing armed)
+// is one load with no guard. Nothing that runs as the process ends
+// reports misuse.
+Accounting g_acc;
+
+Accounting& acc() { return g_acc; }
 
 }  // namespace
 

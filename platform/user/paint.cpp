@@ -347,18 +347,20 @@ HDC WINAPI GetDC(HWND hwnd) {
     if (!Desktop()) return 0;
     if (ShouldFail("GetDC")) return 0;
     HDC hdc = 0;
+    // The window whose DC went last, with nothing moved since: that DC
+    // again (never the screen's: only window DCs are kept).
+    if (g_kept.hwnd && hwnd == g_kept.hwnd && g_kept.shown == ShownAreasSerial() &&
+        (hdc = gdi::RemakeDisplayDC(g_kept.hdc, g_kept.origin))) {
+        Dcs().push_back({hdc, hwnd, DcKind::Window, {}, g_kept.shown, g_kept.origin, false});
+        g_kept = {};
+        return hdc;
+    }
     if (hwnd == 0 || hwnd == Desktop()->hwnd) {
         // The screen DC draws over every window.
         DiscardSavedBits(ScreenRect(), nullptr, nullptr);
         const Rect screen = ScreenRect();
         hdc = gdi::CreateDisplayDC({0, 0}, &screen, screen.Empty() ? 0 : 1);
         if (hdc) Dcs().push_back({hdc, 0, DcKind::Screen, {}});
-        return hdc;
-    }
-    if (hwnd == g_kept.hwnd && g_kept.shown == ShownAreasSerial() &&
-        (hdc = gdi::RemakeDisplayDC(g_kept.hdc, g_kept.origin))) {
-        Dcs().push_back({hdc, hwnd, DcKind::Window, {}, g_kept.shown, g_kept.origin, false});
-        g_kept = {};
         return hdc;
     }
     Window* w = Find(hwnd);
